@@ -1,0 +1,33 @@
+// The program's command line: what to run (game, headless run, validation) and with which settings.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    bool validate = false;
+    std::vector<std::string> validateFiles;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    double dt = 1.0 / 60.0;
+    std::string dataDir;
+    std::string contentDir;
+    std::string scene;
+    std::string inputFile;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+    std::string screenshot;
+    bool fullscreen = false;
+    std::string trace;          // object paths whose position is printed each second
+};
+
+/// Parses argv; on a bad flag returns nothing and sets `error` to one line naming the flag.
+std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& error);
+/// The text of --help.
+std::string HelpText();
+
+} // namespace app

@@ -1,0 +1,402 @@
+#include "engine/data/SceneLoader.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/World.h"
+#include "engine/data/Registry.h"
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+fs::path ContentPaths::FindDefault(const char* argv0) {
+    if (const char* env = std::getenv("PURRVALE_CONTENT"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) exe = fs::absolute(argv0, ec);
+    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+        if (fs::exists(dir / "content" / "scenes", ec)) return dir / "content";
+        if (fs::exists(dir / "share" / "purrvale" / "content", ec)) return dir / "share" / "purrvale" / "content";
+    }
+    return PURRVALE_SOURCE_CONTENT;
+}
+
+bool ParseJsonText(std::string_view text, std::string_view label, nlohmann::json& out, std::string& error) {
+    try {
+        out = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+        return true;
+    } catch (const nlohmann::json::parse_error& e) {
+        // Turn the byte offset into a line and column a person can find.
+        size_t offset = e.byte > 0 ? e.byte - 1 : 0;
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i < offset && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string what = e.what();
+        if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
+        error = std::string(label) + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+        return false;
+    }
+}
+
+bool ReadJsonFile(const fs::path& file, std::string_view label, nlohmann::json& out, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = std::string(label) + ": cannot be read (missing or not accessible)";
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return ParseJsonText(buffer.str(), label, out, error);
+}
+
+struct SceneLoader::Unit {
+    std::string label;
+    ReadContext ctx;
+    std::vector<std::string>* errors = nullptr;
+    std::vector<GameObject*> roots; // the objects this unit made at its top level
+    int prefabDepth = 0;
+    bool failed = false;
+
+    void Error(const std::string& where, const std::string& what) {
+        failed = true;
+        if (errors->size() < 50) errors->push_back(label + ": " + where + ": " + what);
+    }
+};
+
+namespace {
+
+const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                   "components", "children", "prefab", "comment"};
+
+bool KnownKey(std::string_view key, const char* const* keys, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (key == keys[i]) return true;
+    return false;
+}
+
+void DeleteSubtree(Scene& scene, GameObject& root);
+
+} // namespace
+
+bool SceneLoader::Build(const nlohmann::json& document, std::string_view label, Scene& scene, GameObject* parent,
+                        std::vector<std::string>& errors, std::vector<GameObject*>* roots) {
+    Unit unit;
+    unit.label = std::string(label);
+    unit.errors = &errors;
+    if (!document.is_object()) {
+        unit.Error("(file)", "expected an object with \"objects\"");
+        return false;
+    }
+    for (auto it = document.begin(); it != document.end(); ++it) {
+        if (it.key() != "objects" && it.key() != "name" && it.key() != "comment" && it.key() != "format")
+            unit.Error("(file)", "unknown key \"" + it.key() + "\"");
+    }
+    if (!document.contains("objects") || !document["objects"].is_array()) {
+        unit.Error("(file)", "\"objects\" must be an array of objects");
+        return false;
+    }
+    if (!unit.failed) {
+        std::string parentPath = parent ? parent->Path() : std::string();
+        for (const auto& spec : document["objects"]) {
+            GameObject* made = nullptr;
+            BuildObject(spec, unit, scene, parent, parentPath, 0, &made);
+            if (made) unit.roots.push_back(made);
+        }
+    }
+    if (!unit.failed) ResolveFixups(unit);
+    if (unit.failed) {
+        for (GameObject* root : unit.roots) DeleteSubtree(scene, *root);
+        return false;
+    }
+    if (roots) *roots = unit.roots;
+    return true;
+}
+
+bool SceneLoader::BuildObject(const nlohmann::json& spec, Unit& unit, Scene& scene, GameObject* parent,
+                              const std::string& parentPath, int depth, GameObject** made) {
+    *made = nullptr;
+    std::string where = parentPath.empty() ? std::string("(root)") : parentPath;
+    if (!spec.is_object()) {
+        unit.Error(where, "an object must be a JSON object");
+        return false;
+    }
+    if (depth > 64) {
+        unit.Error(where, "objects nested too deeply");
+        return false;
+    }
+    std::string name;
+    if (spec.contains("name")) {
+        if (!spec["name"].is_string() || spec["name"].get<std::string>().empty() ||
+            spec["name"].get<std::string>().find('/') != std::string::npos) {
+            unit.Error(where, "\"name\" must be a non-empty text without \"/\"");
+            return false;
+        }
+        name = spec["name"].get<std::string>();
+    }
+    for (auto it = spec.begin(); it != spec.end(); ++it)
+        if (!KnownKey(it.key(), kObjectKeys, std::size(kObjectKeys)))
+            unit.Error(where + (name.empty() ? "" : "/" + name), "unknown key \"" + it.key() + "\"");
+
+    GameObject* object = nullptr;
+    if (spec.contains("prefab")) {
+        if (!spec["prefab"].is_string()) {
+            unit.Error(where, "\"prefab\" must be the name of a prefab");
+            return false;
+        }
+        std::string prefabName = spec["prefab"].get<std::string>();
+        if (unit.prefabDepth >= 8) {
+            unit.Error(where, "prefab \"" + prefabName + "\" nests too deeply (does it contain itself?)");
+            return false;
+        }
+        std::string error;
+        const nlohmann::json* prefab = Prefab(prefabName, error);
+        if (!prefab) {
+            unit.Error(where, error);
+            return false;
+        }
+        if (!prefab->contains("objects") || !(*prefab)["objects"].is_array() || (*prefab)["objects"].size() != 1) {
+            unit.Error(where, "prefab \"" + prefabName + "\" must have exactly one root object");
+            return false;
+        }
+        // The prefab's own references resolve inside it, before it joins this file's tree.
+        Unit inner;
+        inner.label = "prefabs/" + prefabName + ".json";
+        inner.errors = unit.errors;
+        inner.prefabDepth = unit.prefabDepth + 1;
+        BuildObject((*prefab)["objects"][0], inner, scene, parent, parentPath, depth, &object);
+        if (object) inner.roots.push_back(object);
+        if (!inner.failed) ResolveFixups(inner);
+        if (inner.failed) {
+            if (object) DeleteSubtree(scene, *object);
+            unit.failed = true;
+            return false;
+        }
+        if (!name.empty()) object->SetName(name);
+    } else {
+        if (name.empty()) {
+            unit.Error(where, "an object needs a \"name\"");
+            return false;
+        }
+        object = &scene.CreateObject(name, parent);
+    }
+    *made = object;
+    const std::string path = parentPath.empty() ? object->Name() : parentPath + "/" + object->Name();
+
+    if (spec.contains("tag")) {
+        if (!spec["tag"].is_string()) unit.Error(path, "\"tag\" must be a text");
+        else object->SetTag(spec["tag"].get<std::string>());
+    }
+    if (spec.contains("layer")) {
+        const auto& l = spec["layer"];
+        int layer = l.is_number_integer() ? l.get<int>() : l.is_string() ? Layers::NameToLayer(l.get<std::string>()) : -1;
+        if (layer < 0 || layer > 31) unit.Error(path, "\"layer\" must be a layer number from 0 to 31 or a layer name, found " + codec::Describe(l));
+        else object->SetLayer(layer);
+    }
+    if (spec.contains("active")) {
+        if (!spec["active"].is_boolean()) unit.Error(path, "\"active\" must be true or false");
+        else object->SetActive(spec["active"].get<bool>());
+    }
+    Node& node = object->GetNode();
+    for (const char* key : {"position", "rotation", "scale"}) {
+        if (!spec.contains(key)) continue;
+        ReadContext ctx;
+        glm::vec3 v;
+        if (!codec::ReadFloats(spec[key], &v[0], 3, ctx)) {
+            unit.Error(path, std::string("\"") + key + "\": " + ctx.Error());
+            continue;
+        }
+        if (key[0] == 'p') node.SetLocalPosition(v);
+        else if (key[0] == 'r') node.SetLocalRotation(Mathf::Euler(v));
+        else node.SetLocalScale(v);
+    }
+    if (spec.contains("components")) ReadComponents(spec["components"], unit, *object, path);
+    if (spec.contains("children")) {
+        if (!spec["children"].is_array()) {
+            unit.Error(path, "\"children\" must be an array of objects");
+        } else {
+            for (const auto& child : spec["children"]) {
+                GameObject* childMade = nullptr;
+                BuildObject(child, unit, scene, object, path, depth + 1, &childMade);
+            }
+        }
+    }
+    return !unit.failed;
+}
+
+bool SceneLoader::ReadComponents(const nlohmann::json& list, Unit& unit, GameObject& object, const std::string& path) {
+    if (!list.is_array()) {
+        unit.Error(path, "\"components\" must be an array");
+        return false;
+    }
+    for (const auto& spec : list) {
+        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+            unit.Error(path, "a component needs a \"type\"");
+            continue;
+        }
+        const std::string typeName = spec["type"].get<std::string>();
+        const TypeInfo* type = Registry::Find(typeName);
+        if (!type) {
+            unit.Error(path, "unknown component type \"" + typeName + "\"");
+            continue;
+        }
+        if (!type->CanCreate()) {
+            unit.Error(path, "component type \"" + typeName + "\" cannot be placed in a scene");
+            continue;
+        }
+        for (auto it = spec.begin(); it != spec.end(); ++it)
+            if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields" && it.key() != "comment")
+                unit.Error(path + ": " + typeName, "unknown key \"" + it.key() + "\" (fields go in \"fields\")");
+        Component& c = object.Attach(type->Create());
+        if (spec.contains("enabled")) {
+            if (!spec["enabled"].is_boolean()) unit.Error(path + ": " + typeName, "\"enabled\" must be true or false");
+            else c.SetEnabled(spec["enabled"].get<bool>());
+        }
+        if (!spec.contains("fields")) continue;
+        const auto& fields = spec["fields"];
+        if (!fields.is_object()) {
+            unit.Error(path + ": " + typeName, "\"fields\" must be an object of field names to values");
+            continue;
+        }
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            const std::string where = path + ": " + typeName + "." + it.key();
+            const FieldInfo* field = type->FindField(it.key());
+            if (!field) {
+                unit.Error(path + ": " + typeName, "unknown field \"" + it.key() + "\"");
+                continue;
+            }
+            unit.ctx.ClearError();
+            unit.ctx.SetWhere(where);
+            if (!field->read(c, it.value(), unit.ctx)) unit.Error(where, unit.ctx.Error());
+        }
+    }
+    return !unit.failed;
+}
+
+namespace {
+
+// Every object of the unit whose path from one of the unit's roots (or the roots' parent) is `path`.
+void Match(const std::vector<GameObject*>& roots, std::string_view path, std::vector<GameObject*>& out) {
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (GameObject* root : roots) {
+        if (root->Name() != first) continue;
+        if (rest.empty()) {
+            out.push_back(root);
+            continue;
+        }
+        std::vector<GameObject*> children;
+        for (Node* child : root->GetNode().Children()) children.push_back(&child->GetGameObject());
+        Match(children, rest, out);
+    }
+}
+
+void DeleteSubtree(Scene& scene, GameObject& root) {
+    // Only used on objects that never went live: no lifecycle calls are owed.
+    std::vector<GameObject*> subtree{&root};
+    for (size_t i = 0; i < subtree.size(); ++i)
+        for (Node* child : subtree[i]->GetNode().Children()) subtree.push_back(&child->GetGameObject());
+    root.GetNode().SetParent(nullptr, false);
+    scene.DeleteUnbuilt(subtree);
+}
+
+} // namespace
+
+bool SceneLoader::ResolveFixups(Unit& unit) {
+    auto& fixups = unit.ctx.Fixups();
+    // Resolving may add fix-ups (an event argument that names an object): walk by index.
+    for (size_t i = 0; i < fixups.size(); ++i) {
+        RefFixup fixup = fixups[i];
+        std::vector<GameObject*> matches;
+        Match(unit.roots, fixup.path, matches);
+        if (matches.empty()) {
+            unit.Error(fixup.where, "reference \"@" + fixup.path + "\" names no object in this file");
+            continue;
+        }
+        if (matches.size() > 1) {
+            unit.Error(fixup.where, "reference \"@" + fixup.path + "\" is ambiguous: " + std::to_string(matches.size()) +
+                                        " objects have that path");
+            continue;
+        }
+        if (!fixup.componentType.empty() && fixup.componentType != "GameObject" && !Registry::Find(fixup.componentType)) {
+            unit.Error(fixup.where, "reference \"@" + fixup.path + ":" + fixup.componentType + "\" names an unknown component type");
+            continue;
+        }
+        std::string error;
+        if (!fixup.assign(*matches.front(), fixup.componentType, error)) unit.Error(fixup.where, error);
+    }
+    fixups.clear();
+    return !unit.failed;
+}
+
+const nlohmann::json* SceneLoader::Prefab(std::string_view name, std::string& error) {
+    if (auto it = m_Prefabs.find(name); it != m_Prefabs.end()) return &it->second;
+    if (name.empty() || name.find("..") != std::string_view::npos || name.front() == '/') {
+        error = "bad prefab name \"" + std::string(name) + "\"";
+        return nullptr;
+    }
+    nlohmann::json doc;
+    if (!ReadJsonFile(m_Paths.Prefab(name), "prefabs/" + std::string(name) + ".json", doc, error)) return nullptr;
+    return &m_Prefabs.emplace(std::string(name), std::move(doc)).first->second;
+}
+
+GameObject* SceneLoader::Instantiate(World& world, std::string_view prefab, Scene& scene, const glm::vec3& position,
+                                     const glm::quat& rotation, GameObject* parent) {
+    std::string error;
+    const nlohmann::json* doc = Prefab(prefab, error);
+    if (!doc) {
+        Log::Error(error);
+        return nullptr;
+    }
+    Scene& staging = world.CreateScene("(instantiating " + std::string(prefab) + ")");
+    std::vector<std::string> errors;
+    std::vector<GameObject*> roots;
+    bool ok = Build(*doc, "prefabs/" + std::string(prefab) + ".json", staging, nullptr, errors, &roots);
+    if (ok && roots.size() != 1) {
+        errors.push_back("prefabs/" + std::string(prefab) + ".json: (file): a prefab must have exactly one root object");
+        ok = false;
+    }
+    if (!ok) {
+        for (auto& e : errors) Log::Error(e);
+        world.Discard(staging);
+        return nullptr;
+    }
+    GameObject* root = roots.front();
+    world.Adopt(staging, *root, scene, parent, position, rotation);
+    world.Discard(staging);
+    return root;
+}
+
+bool SceneLoader::Validate(const fs::path& file, const ContentPaths& paths, std::vector<std::string>& errors) {
+    std::string label = file.filename().string();
+    if (file.parent_path().filename() == "prefabs" || file.parent_path().filename() == "scenes")
+        label = file.parent_path().filename().string() + "/" + label;
+    nlohmann::json doc;
+    std::string error;
+    if (!ReadJsonFile(file, label, doc, error)) {
+        errors.push_back(error);
+        return false;
+    }
+    World scratch;
+    SceneLoader loader(paths);
+    Scene& scene = scratch.CreateScene("(validating)");
+    std::vector<GameObject*> roots;
+    bool ok = loader.Build(doc, label, scene, nullptr, errors, &roots);
+    if (ok && file.parent_path().filename() == "prefabs" && roots.size() != 1) {
+        errors.push_back(label + ": (file): a prefab must have exactly one root object");
+        ok = false;
+    }
+    scratch.Discard(scene);
+    return ok;
+}
+
+} // namespace engine

@@ -1,0 +1,106 @@
+#include "game/core/GameManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/Registry.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/camera/CameraManager.h"
+#include "game/character/ControllerInputManager.h"
+
+namespace game {
+
+engine::Ref<GameManager> GameManager::s_Instance;
+
+namespace {
+bool s_MobilePlatform = false;
+
+ControllerInputManager* ReaderOf(const engine::Ref<engine::Animator>& character) {
+    engine::Animator* animator = character.Get();
+    return animator ? animator->GetGameObject().GetComponent<ControllerInputManager>() : nullptr;
+}
+} // namespace
+
+void GameManager::SetMobilePlatform(bool mobile) { s_MobilePlatform = mobile; }
+
+GameManager* GameManager::Instance() {
+    GameManager* stored = s_Instance.Get();
+    if (stored && !stored->IsDestroyPending()) return stored;
+    engine::World* world = engine::World::Current();
+    GameManager* found = world ? world->FindObjectOfType<GameManager>() : nullptr;
+    s_Instance = found;
+    return found;
+}
+
+void GameManager::Awake() {
+    if (!Instance()) s_Instance = this;
+}
+
+void GameManager::Start() { InitAllBehavior(); }
+
+void GameManager::InitAllBehavior() {
+    Mobile = s_MobilePlatform;
+    GetWorld().GetClock().SetTargetFrameRate(60);
+    Controller = ReaderOf(CurrentPlayer);
+    if (!m_InitAllBehavior.Empty()) m_InitAllBehavior.Invoke();
+}
+
+void GameManager::Update() {
+    if (!m_TickUpdate.Empty()) m_TickUpdate.Invoke();
+}
+
+void GameManager::FixedUpdate() {
+    if (!m_FixedTickUpdate.Empty()) m_FixedTickUpdate.Invoke();
+}
+
+void GameManager::SetControlls(bool value) {
+    if (ControllerInputManager* controller = Controller.Get()) controller->CanControl = value;
+}
+
+void GameManager::ChangeCharacter(int charater) {
+    for (int i = 0; i < static_cast<int>(AllPlayers.size()); ++i) {
+        engine::Animator* character = AllPlayers[static_cast<size_t>(i)].Get();
+        if (!character) continue;
+        ControllerInputManager* reader = character->GetGameObject().GetComponent<ControllerInputManager>();
+        if (i == charater) {
+            CurrentPlayer = character;
+            Controller = reader;
+            if (reader) reader->CanControl = true;
+            if (CameraManager* cameras = CameraManager::Instance()) cameras->CameraTargetChange(charater);
+            character->GetGameObject().SetActive(true);
+        } else {
+            if (reader) reader->CanControl = false;
+            character->GetGameObject().SetActive(false);
+        }
+    }
+}
+
+void GameManager::SetPlayerPosition(engine::Node* t) {
+    engine::Animator* player = CurrentPlayer.Get();
+    if (!player || !t) return;
+    player->GetNode().SetPositionAndRotation(t->Position(), t->Rotation());
+}
+
+void GameManager::AddForece(float f) {
+    engine::GameObject* object = Obj.Get();
+    if (!object) return;
+    if (auto* body = object->GetComponent<engine::Rigidbody>())
+        body->AddForce(object->GetNode().Forward() * f, engine::ForceMode::Force);
+}
+
+void GameManager::TimeScale(float time) { GetWorld().GetClock().SetTimeScale(time); }
+
+void GameManager::ReportAnalytic(const std::string& str) { engine::Log::Info(str); }
+
+PURRVALE_REGISTER(GameManager) {
+    type.Field("CurrentPlayer", &GameManager::CurrentPlayer);
+    type.Field("AllPlayers", &GameManager::AllPlayers);
+    type.Field("Obj", &GameManager::Obj);
+    type.Operation("SetControlls", &GameManager::SetControlls);
+    type.Operation("ChangeCharacter", &GameManager::ChangeCharacter);
+    type.Operation("SetPlayerPosition", &GameManager::SetPlayerPosition);
+    type.Operation("AddForece", &GameManager::AddForece);
+    type.Operation("TimeScale", &GameManager::TimeScale);
+    type.Operation("ReportAnalytic", &GameManager::ReportAnalytic);
+}
+
+} // namespace game
