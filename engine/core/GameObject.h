@@ -27,6 +27,13 @@ public:
 
     bool ActiveSelf() const { return m_ActiveSelf; }
     bool ActiveInHierarchy() const { return m_ActiveInHierarchy; }
+    /// Whether its own flag and those of all its ancestors are set: what ActiveInHierarchy becomes once
+    /// the scene has finished activating (searches during activation use it).
+    bool ActiveChain() const {
+        for (const GameObject* o = this; o; o = o->Parent())
+            if (!o->m_ActiveSelf) return false;
+        return true;
+    }
     /// Sets the object's own flag; components of it and its descendants get enable or disable
     /// (and their creation step, the first time) as their effective activity changes.
     void SetActive(bool active);

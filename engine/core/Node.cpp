@@ -170,7 +170,7 @@ Node* Node::Find(std::string_view path) const {
 void Node::DetachFromParent() {
     if (!m_Parent) return;
     auto& siblings = m_Parent->m_Children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    if (auto it = std::find(siblings.begin(), siblings.end(), this); it != siblings.end()) siblings.erase(it);
     m_Parent = nullptr;
 }
 

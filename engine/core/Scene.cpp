@@ -41,7 +41,6 @@ void Scene::DeleteUnbuilt(const std::vector<GameObject*>& objects) {
     for (GameObject* o : objects) {
         if (o->m_Live) continue;
         o->m_Node.DetachFromParent();
-        o->m_Node.m_Children.clear();
         RemoveRoot(o);
     }
     for (GameObject* o : objects)

@@ -6,6 +6,10 @@
 namespace engine {
 
 namespace {
+// Waits are written in float seconds and game time sums frame deltas: a wait that lands on a frame
+// boundary must not slip a frame through rounding.
+constexpr double kTimeTolerance = 1e-6;
+
 std::vector<World*>& LiveWorlds() {
     static std::vector<World*> worlds;
     return worlds;
@@ -308,8 +312,8 @@ void World::ResumeRoutines(WaitKind kind) {
         bool due = false;
         switch (task->wait) {
         case WaitKind::NextFrame: due = kind == WaitKind::NextFrame && frame > task->issuedFrame; break;
-        case WaitKind::Seconds: due = kind == WaitKind::NextFrame && frame > task->issuedFrame && time >= task->resumeAt; break;
-        case WaitKind::Realtime: due = kind == WaitKind::NextFrame && frame > task->issuedFrame && realtime >= task->resumeAt; break;
+        case WaitKind::Seconds: due = kind == WaitKind::NextFrame && frame > task->issuedFrame && time + kTimeTolerance >= task->resumeAt; break;
+        case WaitKind::Realtime: due = kind == WaitKind::NextFrame && frame > task->issuedFrame && realtime + kTimeTolerance >= task->resumeAt; break;
         case WaitKind::PhysicsStep: due = kind == WaitKind::PhysicsStep; break;
         case WaitKind::None: break;
         }
@@ -374,7 +378,7 @@ void World::RunDelayedCalls() {
     const size_t count = m_Calls.size();
     for (size_t i = 0; i < count; ++i) {
         DelayedCall& call = m_Calls[i];
-        if (call.cancelled || time < call.dueTime) continue;
+        if (call.cancelled || time + kTimeTolerance < call.dueTime) continue;
         // Kept across deactivation; gone once the component is destroyed.
         Object* live = Object::Lookup(call.index, call.generation);
         if (!live || live->IsDestroyPending()) {
@@ -423,7 +427,7 @@ void World::ProcessDestroys() {
         m_DestroyNowScratch.clear();
         for (size_t i = 0; i < m_Destroys.size();) {
             PendingDestroy& d = m_Destroys[i];
-            if (d.dueTime < 0.0 || time >= d.dueTime) {
+            if (d.dueTime < 0.0 || time + kTimeTolerance >= d.dueTime) {
                 m_DestroyNowScratch.push_back(d);
                 m_Destroys[i] = m_Destroys.back();
                 m_Destroys.pop_back();

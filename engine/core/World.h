@@ -64,7 +64,7 @@ public:
         for (auto& scene : m_Scenes) {
             if (!scene->IsLive() || scene->IsUnloading()) continue;
             for (auto& object : scene->Objects()) {
-                if (!includeInactive && !object->ActiveInHierarchy()) continue;
+                if (!includeInactive && !object->ActiveChain()) continue;
                 if (object->IsDestroyPending()) continue;
                 if (T* t = object->template GetComponent<T>()) return t;
             }
@@ -76,7 +76,7 @@ public:
         for (auto& scene : m_Scenes) {
             if (!scene->IsLive() || scene->IsUnloading()) continue;
             for (auto& object : scene->Objects()) {
-                if (!includeInactive && !object->ActiveInHierarchy()) continue;
+                if (!includeInactive && !object->ActiveChain()) continue;
                 object->template GetComponents<T>(out);
             }
         }

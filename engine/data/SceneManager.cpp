@@ -109,6 +109,7 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name) {
 void SceneManager::Step(AsyncLoad& load) {
     switch (load.m_Stage) {
     case AsyncLoad::Stage::Reading: {
+        if (m_Deterministic) load.m_Parsed.wait();
         if (load.m_Parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             load.m_Progress = std::min(0.45f, load.m_Progress + 0.05f);
             return;

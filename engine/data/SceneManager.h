@@ -59,6 +59,9 @@ public:
     Signal<const std::string&> Loaded;
 
     SceneLoader& Loader() { return m_Loader; }
+    /// With fixed frame times (headless runs, tests) a background load must take the same number of
+    /// frames every run: its first step then waits for the file instead of polling it.
+    void SetDeterministic(bool deterministic) { m_Deterministic = deterministic; }
     void EndFrame(World&) override;
 
 private:
@@ -68,6 +71,7 @@ private:
     World& m_World;
     SceneLoader m_Loader;
     std::vector<std::shared_ptr<AsyncLoad>> m_Loads;
+    bool m_Deterministic = true;
 };
 
 } // namespace engine

@@ -48,7 +48,7 @@ struct Touch {
 
 /// Input state for one frame. The engine calls BeginFrame at the start of every frame, then the devices
 /// (and the input script) deliver the frame's events, then game code reads. Every "down" and "up"
-/// edge is visible for exactly one frame: the frame of the event.
+/// edge is visible for exactly one frame, normally the frame of the event.
 ///
 /// A press and its release inside one frame are never lost: the press shows this frame (held and
 /// down) and the release is held back to the start of the next frame (up). This holds for buttons,

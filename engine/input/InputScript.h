@@ -33,7 +33,8 @@ namespace engine {
 /// PATH and NAME run to the end of the line or up to the numbers that follow, so they may hold
 /// spaces ("axis Mouse X 0.5"). FINGER is 0..9: 0 for touch, move and release without one; tap and
 /// drag without one take the lowest finger the script is not holding. Everything the script feeds
-/// goes in as InputSource::Script (keys through Input::SetKey, so their bindings apply).
+/// goes in as InputSource::Script (keys through Input::SetKey, so their bindings apply). A press and a
+/// hold of one button that overlap are one hold: the first of them to end lets go.
 class InputScript {
 public:
     /// Finds the screen point (pixels, origin at the bottom left) at the centre of the UI object at a

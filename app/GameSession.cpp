@@ -1,0 +1,50 @@
+#include "app/GameSession.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PreferenceStore.h"
+#include <system_error>
+
+namespace app {
+
+namespace {
+
+// Saves changed preferences at the end of every frame (the store writes off the main thread).
+class PreferenceFlush : public engine::System {
+public:
+    explicit PreferenceFlush(engine::PreferenceStore& prefs) : m_Prefs(prefs) {}
+    void EndFrame(engine::World&) override { m_Prefs.EndFrame(); }
+
+private:
+    engine::PreferenceStore& m_Prefs;
+};
+
+void LogFromPrefs(int level, const std::string& message) {
+    engine::Log::Write(level >= 2 ? engine::LogLevel::Error : level == 1 ? engine::LogLevel::Warning : engine::LogLevel::Info, message);
+}
+
+} // namespace
+
+GameSession::GameSession(const SessionSettings& settings) : m_Settings(settings) {
+    m_World.SetService<engine::Input>(&m_Input);
+    m_Prefs = std::make_unique<engine::PreferenceStore>(LogFromPrefs);
+    if (!settings.dataDir.empty()) m_Prefs->Open(settings.dataDir);
+    m_World.SetService<engine::PreferenceStore>(m_Prefs.get());
+    m_Systems.push_back(std::make_unique<PreferenceFlush>(*m_Prefs));
+    m_World.AddSystem(*m_Systems.back());
+    m_Scenes = std::make_unique<engine::SceneManager>(m_World, engine::ContentPaths(settings.contentRoot));
+}
+
+GameSession::~GameSession() {
+    if (m_Prefs) m_Prefs->Flush();
+}
+
+bool GameSession::LoadBase() {
+    std::error_code ec;
+    if (!std::filesystem::exists(m_Scenes->Loader().Paths().Scene("Base"), ec)) return true;
+    return m_Scenes->LoadBaseScene("Base");
+}
+
+void GameSession::Frame(double dt) {
+    m_World.Frame(dt);
+}
+
+} // namespace app

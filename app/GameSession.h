@@ -1,0 +1,50 @@
+// One run of the game's world: the engine systems it needs, content, preferences and input.
+// The program and in-process tests build the same session.
+#pragma once
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+class PreferenceStore;
+}
+
+namespace app {
+
+struct SessionSettings {
+    std::filesystem::path contentRoot;
+    std::filesystem::path dataDir;      // empty: no saved preferences
+    bool headless = true;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+};
+
+class GameSession {
+public:
+    explicit GameSession(const SessionSettings& settings);
+    ~GameSession();
+
+    engine::World& World() { return m_World; }
+    engine::SceneManager& Scenes() { return *m_Scenes; }
+    engine::Input& Input() { return m_Input; }
+    engine::PreferenceStore& Prefs() { return *m_Prefs; }
+    const SessionSettings& Settings() const { return m_Settings; }
+
+    /// Loads the base scene ("Base") if the content has one; false when its file is bad.
+    bool LoadBase();
+    /// Runs one frame of `dt` seconds (input state first, then the world).
+    void Frame(double dt);
+
+private:
+    SessionSettings m_Settings;
+    engine::World m_World;
+    engine::Input m_Input;
+    std::unique_ptr<engine::PreferenceStore> m_Prefs;
+    std::unique_ptr<engine::SceneManager> m_Scenes;
+    std::vector<std::unique_ptr<engine::System>> m_Systems;
+};
+
+} // namespace app

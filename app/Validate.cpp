@@ -1,0 +1,40 @@
+#include "app/Validate.h"
+#include "engine/core/Log.h"
+#include "engine/data/SceneLoader.h"
+#include <algorithm>
+#include <cstdio>
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+int ValidateContent(const fs::path& contentRoot, const std::vector<std::string>& files) {
+    std::vector<fs::path> targets;
+    for (const std::string& f : files) targets.emplace_back(f);
+    if (targets.empty()) {
+        for (const char* folder : {"scenes", "prefabs"}) {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(contentRoot / folder, ec))
+                if (entry.path().extension() == ".json") targets.push_back(entry.path());
+        }
+        std::sort(targets.begin(), targets.end());
+    }
+    engine::ContentPaths paths(contentRoot);
+    // Loading reports through the log too; keep standard output for the verdicts.
+    engine::Log::SetEcho(false);
+    int bad = 0;
+    for (const fs::path& file : targets) {
+        std::vector<std::string> errors;
+        if (engine::SceneLoader::Validate(file, paths, errors)) {
+            std::printf("ok      %s\n", file.string().c_str());
+        } else {
+            ++bad;
+            std::printf("invalid %s\n", file.string().c_str());
+            for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        }
+    }
+    std::printf("%zu file(s) checked, %d invalid\n", targets.size(), bad);
+    return bad ? 1 : 0;
+}
+
+} // namespace app

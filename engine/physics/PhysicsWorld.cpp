@@ -1,0 +1,1106 @@
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <algorithm>
+#include <btBulletDynamicsCommon.h>
+#include <cmath>
+
+// Contents
+//   1. set-up and settings
+//   2. membership and the simulation's picture of each component
+//   3. the step: sync in, simulate, write back, pairs, calls
+//   4. queries
+
+namespace engine {
+
+using bullet::ToBt;
+using bullet::ToGlm;
+
+namespace {
+
+// What a simulation object stands for (its user index; the user pointer is the component).
+constexpr int kColliderObject = 1;
+constexpr int kBodyObject = 2;
+
+constexpr float kFriction = 0.6f;
+// How far apart (m) two solids may drift and still count as the same contact.
+constexpr float kContactSlack = 0.01f;
+// Below these speeds (m/s, rad/s) for two seconds a body falls asleep.
+constexpr float kSleepLinear = 0.1f;
+constexpr float kSleepAngular = 0.1f;
+
+uint64_t PairKey(const Collider& a, const Collider& b) {
+    uint64_t x = a.HandleIndex(), y = b.HandleIndex();
+    if (x > y) std::swap(x, y);
+    return (x << 32) | y;
+}
+
+/// The simulation scales velocity by (1 - d)^dt each step; the engine's drag means 1 / (1 + drag·dt).
+float DampingFor(float drag, float dt) {
+    if (!(drag > 0.0f) || !(dt > 0.0f)) return 0.0f;
+    const float perStep = 1.0f / (1.0f + drag * dt);
+    return std::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+btVector3 Factors(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z) {
+    return btVector3(HasAll(c, x) ? 0.0f : 1.0f, HasAll(c, y) ? 0.0f : 1.0f, HasAll(c, z) ? 0.0f : 1.0f);
+}
+
+bool IsBody(const btCollisionObject* o) { return o && o->getUserIndex() == kBodyObject; }
+
+} // namespace
+
+// ================================================================ 1. set-up and settings
+
+struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
+    explicit PairFilter(const PhysicsWorld& p) : physics(p) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        return physics.ShouldPair(*static_cast<const btCollisionObject*>(a->m_clientObject),
+                                  *static_cast<const btCollisionObject*>(b->m_clientObject));
+    }
+    const PhysicsWorld& physics;
+};
+
+PhysicsWorld::PhysicsWorld(World& world) : m_World(&world) {
+    m_LayerMatrix.fill(~0u);
+    m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Configuration.get());
+    m_Broadphase = std::make_unique<btDbvtBroadphase>();
+    m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    m_Dynamics = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+                                                           m_Configuration.get());
+    m_Dynamics->setGravity(ToBt(m_Gravity));
+    // Static colliders update their bounds themselves when they move.
+    m_Dynamics->setForceUpdateAllAabbs(false);
+    m_Filter = std::make_unique<PairFilter>(*this);
+    m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_Filter.get());
+    m_QuerySphere = std::make_unique<btSphereShape>(0.5f);
+    m_QueryObject = std::make_unique<btCollisionObject>();
+    m_QueryObject->setCollisionShape(m_QuerySphere.get());
+
+    m_Colliders.reserve(512);
+    m_Bodies.reserve(128);
+    m_Pairs.reserve(256);
+    m_PreviousPairs.reserve(256);
+    m_Events.reserve(64);
+    m_MovedStatics.reserve(32);
+    m_ScratchColliders.reserve(32);
+
+    world.AddSystem(*this);
+    world.SetService<PhysicsWorld>(this);
+
+    // Components enabled before this existed join now: bodies first, so colliders find them.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto& scene : world.Scenes()) {
+            if (!scene->IsLive()) continue;
+            for (auto& object : scene->Objects()) {
+                if (!object->ActiveInHierarchy()) continue;
+                for (auto& component : object->Components()) {
+                    if (!component->IsActiveAndEnabled() || component->IsDestroyPending()) continue;
+                    if (pass == 0) {
+                        if (auto* body = dynamic_cast<Rigidbody*>(component.get())) AddBody(*body);
+                    } else if (auto* collider = dynamic_cast<Collider*>(component.get())) {
+                        AddCollider(*collider);
+                    }
+                }
+            }
+        }
+    }
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    m_World->RemoveSystem(*this);
+    if (m_World->Service<PhysicsWorld>() == this) m_World->SetService<PhysicsWorld>(nullptr);
+    // Bodies first: their compound shapes refer to the colliders' shapes.
+    for (Rigidbody* body : m_Bodies) {
+        if (body->m_InWorld) m_Dynamics->removeRigidBody(body->m_Body.get());
+        body->m_InWorld = false;
+        if (!body->m_AppliedKinematic) {
+            body->m_Velocity = ToGlm(body->m_Body->getLinearVelocity());
+            body->m_AngularVelocity = ToGlm(body->m_Body->getAngularVelocity());
+        }
+        btCompoundShape& compound = *body->m_Compound;
+        while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+        body->m_Body->setCollisionShape(&compound); // never left pointing at a collider's shape
+        body->m_Solids.clear();
+        body->m_Triggers.clear();
+        body->m_Physics = nullptr;
+        body->m_Slot = -1;
+    }
+    for (Collider* collider : m_Colliders) {
+        if (collider->m_Object) m_Dynamics->removeCollisionObject(collider->m_Object.get());
+        collider->m_Object.reset();
+        collider->m_Shape.reset();
+        collider->m_Body = nullptr;
+        collider->m_ChildIndex = -1;
+        collider->m_Physics = nullptr;
+        collider->m_Slot = -1;
+    }
+    m_Bodies.clear();
+    m_Colliders.clear();
+    m_Dynamics.reset();
+    m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(nullptr);
+}
+
+void PhysicsWorld::WarnMissing(const Component& component) {
+    static bool warned = false;
+    if (warned) return;
+    warned = true;
+    Log::Warning("No PhysicsWorld in this world: physics components do nothing until one is made", &component);
+}
+
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+    m_Gravity = gravity;
+    m_Dynamics->setGravity(ToBt(gravity));
+    for (Rigidbody* body : m_Bodies) {
+        if (!body->m_AppliedGravity) continue;
+        body->m_Body->setGravity(ToBt(gravity));
+        if (!body->m_AppliedKinematic) body->m_Body->activate(true);
+    }
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+        Log::Error("SetLayerCollision: layers are 0 to 31, got " + std::to_string(a) + " and " + std::to_string(b));
+        return;
+    }
+    const uint32_t bitA = 1u << a, bitB = 1u << b;
+    if (collide) {
+        m_LayerMatrix[size_t(a)] |= bitB;
+        m_LayerMatrix[size_t(b)] |= bitA;
+    } else {
+        m_LayerMatrix[size_t(a)] &= ~bitB;
+        m_LayerMatrix[size_t(b)] &= ~bitA;
+    }
+    RefreshAllProxies();
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
+    return (m_LayerMatrix[size_t(a)] >> b) & 1u;
+}
+
+void PhysicsWorld::RefreshAllProxies() {
+    // Pairs are only judged when they start; judge them all again.
+    for (Collider* c : m_Colliders)
+        if (c->m_Object) m_Dynamics->refreshBroadphaseProxy(c->m_Object.get());
+    for (Rigidbody* body : m_Bodies) {
+        if (!body->m_InWorld) continue;
+        m_Dynamics->refreshBroadphaseProxy(body->m_Body.get());
+        if (!body->m_AppliedKinematic) body->m_Body->activate(true);
+    }
+}
+
+bool PhysicsWorld::ShouldPair(const btCollisionObject& a, const btCollisionObject& b) const {
+    if (!LayersCollide(a.getUserIndex2(), b.getUserIndex2())) return false;
+    struct Side {
+        const Rigidbody* body = nullptr;
+        bool trigger = false;
+        bool valid = false;
+    };
+    auto describe = [](const btCollisionObject& o) {
+        Side side;
+        if (o.getUserIndex() == kBodyObject) {
+            side.body = static_cast<const Rigidbody*>(o.getUserPointer());
+            side.valid = !side.body->m_Solids.empty(); // a body with triggers only touches through them
+        } else if (o.getUserIndex() == kColliderObject) {
+            const auto* c = static_cast<const Collider*>(o.getUserPointer());
+            side.body = c->m_Body;
+            side.trigger = c->m_AppliedTrigger;
+            side.valid = true;
+        }
+        return side;
+    };
+    const Side sa = describe(a), sb = describe(b);
+    if (!sa.valid || !sb.valid) return false;
+    if (sa.body && sa.body == sb.body) return false; // parts of one body never meet
+    if (sa.trigger || sb.trigger) return sa.body || sb.body;
+    // Two solids: contacts only matter when something can be pushed.
+    return (sa.body && !sa.body->m_AppliedKinematic) || (sb.body && !sb.body->m_AppliedKinematic);
+}
+
+// ================================================================ 2. membership and representation
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c.m_Physics) return;
+    c.m_Physics = this;
+    c.m_Slot = static_cast<int32_t>(m_Colliders.size());
+    m_Colliders.push_back(&c);
+    Attach(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    if (c.m_Physics != this) return;
+    Detach(c, true);
+    const auto slot = static_cast<size_t>(c.m_Slot);
+    m_Colliders[slot] = m_Colliders.back();
+    m_Colliders[slot]->m_Slot = static_cast<int32_t>(slot);
+    m_Colliders.pop_back();
+    c.m_Physics = nullptr;
+    c.m_Slot = -1;
+    // Leaving while touching something is not an exit.
+    const Ref<Collider> gone(&c);
+    std::erase_if(m_PreviousPairs, [&](const Pair& p) { return p.a == gone || p.b == gone; });
+}
+
+void PhysicsWorld::AddBody(Rigidbody& r) {
+    if (r.m_Physics) return;
+    r.m_Physics = this;
+    r.m_Slot = static_cast<int32_t>(m_Bodies.size());
+    m_Bodies.push_back(&r);
+    if (!r.m_Body) {
+        // No tree over a handful of children: it would allocate on every query.
+        r.m_Compound = std::make_unique<btCompoundShape>(false, 0);
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, r.m_Compound.get());
+        r.m_Body = std::make_unique<btRigidBody>(info);
+    }
+    btRigidBody& rb = *r.m_Body;
+    rb.setUserIndex(kBodyObject);
+    rb.setUserPointer(&r);
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY); // gravity is set per body (useGravity)
+    rb.setFriction(kFriction);
+    rb.setSleepingThresholds(kSleepLinear, kSleepAngular);
+    // Force every setting to be applied.
+    r.m_AppliedMass = -1.0f;
+    r.m_AppliedKinematic = !r.isKinematic;
+    r.m_AppliedGravity = !r.useGravity;
+    r.m_AppliedDrag = r.m_AppliedAngularDrag = r.m_AppliedStep = -1.0f;
+    r.m_AppliedConstraints = ~r.constraints;
+    r.m_AppliedLayer = -1;
+    r.m_FramePosition = glm::vec3(0.0f);
+    r.m_FrameRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    ApplyBodySettings(r, m_World->GetClock().FixedDeltaTime());
+    rb.setLinearVelocity(r.isKinematic ? btVector3(0, 0, 0) : ToBt(r.m_Velocity) * rb.getLinearFactor());
+    rb.setAngularVelocity(r.isKinematic ? btVector3(0, 0, 0) : ToBt(r.m_AngularVelocity) * rb.getAngularFactor());
+
+    // Colliders below it that move with it from now on.
+    std::vector<Collider*>& below = m_ScratchColliders;
+    below.clear();
+    r.GetGameObject().GetComponentsInChildren(below);
+    for (Collider* c : below)
+        if (c->m_Physics == this && c->m_Body != &r && FindBody(*c) == &r) Reattach(*c);
+    if (!r.m_InWorld) RebuildBody(r); // no collider: it still falls
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& r) {
+    if (r.m_Physics != this) return;
+    btRigidBody& rb = *r.m_Body;
+    if (!r.m_AppliedKinematic) {
+        r.m_Velocity = ToGlm(rb.getLinearVelocity());
+        r.m_AngularVelocity = ToGlm(rb.getAngularVelocity());
+    }
+    if (r.m_InWorld) {
+        WakeTouching(rb);
+        m_Dynamics->removeRigidBody(&rb);
+        r.m_InWorld = false;
+    }
+    btCompoundShape& compound = *r.m_Compound;
+    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    rb.setCollisionShape(&compound); // the colliders' shapes go away below
+
+    const auto slot = static_cast<size_t>(r.m_Slot);
+    m_Bodies[slot] = m_Bodies.back();
+    m_Bodies[slot]->m_Slot = static_cast<int32_t>(slot);
+    m_Bodies.pop_back();
+    r.m_Physics = nullptr;
+    r.m_Slot = -1;
+    r.m_HasMovePosition = r.m_HasMoveRotation = false;
+    r.m_PendingVelocity = r.m_PendingImpulse = r.m_PendingAngularVelocity = r.m_PendingAngularImpulse = glm::vec3(0.0f);
+
+    // Its colliders stay in the simulation: static now, or with a body further up.
+    std::vector<Collider*>& moving = m_ScratchColliders;
+    moving.assign(r.m_Solids.begin(), r.m_Solids.end());
+    moving.insert(moving.end(), r.m_Triggers.begin(), r.m_Triggers.end());
+    r.m_Solids.clear();
+    r.m_Triggers.clear();
+    for (Collider* c : moving) {
+        c->m_ChildIndex = -1;
+        Detach(*c, false);
+        Attach(*c);
+    }
+}
+
+Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
+    for (const GameObject* o = &c.GetGameObject(); o; o = o->Parent())
+        for (auto& component : o->Components())
+            if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && body->m_Physics == this) return body;
+    return nullptr;
+}
+
+void PhysicsWorld::Attach(Collider& c) {
+    Node& node = c.GetNode();
+    c.Prepare();
+    c.m_AppliedKey = c.Key();
+    c.m_AppliedScale = node.LossyScale();
+    c.m_AppliedTrigger = c.isTrigger;
+    c.m_AppliedLayer = c.GetGameObject().Layer();
+    Rigidbody* body = FindBody(c);
+    c.m_Body = body;
+    c.m_ChildIndex = -1;
+    c.m_Shape = c.CreateShape(c.m_AppliedScale, body && !c.isTrigger);
+    if (!c.m_Shape) return; // nothing to collide with yet (an empty mesh)
+    c.m_Shape->setUserPointer(&c);
+
+    if (body && !c.isTrigger) {
+        body->m_Solids.push_back(&c);
+        RebuildBody(*body);
+        return;
+    }
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(c.m_Shape.get());
+    object->setUserIndex(kColliderObject);
+    object->setUserPointer(&c);
+    object->setUserIndex2(c.m_AppliedLayer);
+    object->setFriction(kFriction);
+    int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    object->setCollisionFlags(flags);
+    c.m_SyncedPosition = node.TransformPoint(c.Center());
+    c.m_SyncedRotation = node.Rotation();
+    const btTransform t = ToBt(c.m_SyncedPosition, c.m_SyncedRotation);
+    object->setWorldTransform(t);
+    object->setInterpolationWorldTransform(t);
+    // A static collider sleeps: its pairs are looked at only while the other side is awake. A
+    // trigger carried by a body follows it every step, so it stays awake.
+    object->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    if (body) body->m_Triggers.push_back(&c);
+    c.m_Object = std::move(object);
+    m_Dynamics->addCollisionObject(c.m_Object.get());
+    if (!body) WakeTouching(*c.m_Object);
+}
+
+void PhysicsWorld::Detach(Collider& c, bool rebuildBody) {
+    if (c.m_Object) {
+        if (!c.m_Body) WakeTouching(*c.m_Object);
+        m_Dynamics->removeCollisionObject(c.m_Object.get());
+        c.m_Object.reset();
+    }
+    if (Rigidbody* body = c.m_Body) {
+        std::erase(body->m_Triggers, &c);
+        auto it = std::find(body->m_Solids.begin(), body->m_Solids.end(), &c);
+        if (it != body->m_Solids.end()) {
+            body->m_Solids.erase(it);
+            if (rebuildBody) RebuildBody(*body); // the compound must let go of the shape first
+        }
+    }
+    c.m_Body = nullptr;
+    c.m_ChildIndex = -1;
+    c.m_Shape.reset();
+}
+
+void PhysicsWorld::RelativePose(const Collider& c, const Rigidbody& body, glm::vec3& position, glm::quat& rotation) const {
+    const Node& node = c.GetNode();
+    const Node& bodyNode = body.GetNode();
+    const glm::quat inverse = glm::inverse(bodyNode.Rotation());
+    position = inverse * (node.TransformPoint(c.Center()) - bodyNode.Position());
+    rotation = glm::normalize(inverse * node.Rotation());
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody& r) {
+    btRigidBody& rb = *r.m_Body;
+    if (r.m_InWorld) {
+        m_Dynamics->removeRigidBody(&rb);
+        r.m_InWorld = false;
+    }
+    btCompoundShape& compound = *r.m_Compound;
+    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+
+    // The centre of mass is where the colliders' volumes balance.
+    glm::vec3 centre(0.0f);
+    float total = 0.0f;
+    for (Collider* c : r.m_Solids) {
+        RelativePose(*c, r, c->m_SyncedPosition, c->m_SyncedRotation);
+        const float volume = std::max(c->Volume(c->m_AppliedScale), 1e-9f);
+        centre += c->m_SyncedPosition * volume;
+        total += volume;
+    }
+    if (total > 0.0f) centre /= total;
+    r.m_FramePosition = centre;
+    r.m_FrameRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (r.m_Solids.size() == 1) {
+        // One collider: the body carries its shape itself, which spares the compound's per-pair
+        // bookkeeping (the compound allocates whenever a new pair starts).
+        Collider* c = r.m_Solids.front();
+        r.m_FrameRotation = c->m_SyncedRotation;
+        c->m_ChildIndex = 0;
+        rb.setCollisionShape(c->m_Shape.get());
+    } else {
+        for (size_t i = 0; i < r.m_Solids.size(); ++i) {
+            Collider* c = r.m_Solids[i];
+            compound.addChildShape(ToBt(c->m_SyncedPosition - centre, c->m_SyncedRotation), c->m_Shape.get());
+            c->m_ChildIndex = static_cast<int32_t>(i);
+        }
+        rb.setCollisionShape(&compound);
+    }
+    ApplyMass(r);
+    PlaceBodyAtNode(r, true);
+    m_Dynamics->addRigidBody(&rb);
+    r.m_InWorld = true;
+    if (!r.m_AppliedKinematic) rb.activate(true);
+}
+
+void PhysicsWorld::ApplyMass(Rigidbody& r) {
+    btRigidBody& rb = *r.m_Body;
+    if (r.isKinematic) {
+        rb.setMassProps(0.0f, btVector3(0, 0, 0));
+        // setMassProps marks a massless body static; it is kinematic.
+        rb.setCollisionFlags((rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        if (!(r.mass > 0.0f)) Log::Warning("Rigidbody mass must be positive; using a tiny mass", &r);
+        const float mass = std::max(r.mass, 1e-7f);
+        // Each collider carries mass in proportion to its volume; inertia about the centre of mass.
+        btVector3 inertia(0, 0, 0);
+        float total = 0.0f;
+        for (Collider* c : r.m_Solids) total += std::max(c->Volume(c->m_AppliedScale), 1e-9f);
+        if (r.m_Solids.empty()) {
+            inertia = btVector3(1, 1, 1) * (mass / 6.0f);
+        } else if (r.m_Solids.size() == 1) {
+            r.m_Solids.front()->m_Shape->calculateLocalInertia(mass, inertia);
+        } else {
+            for (Collider* c : r.m_Solids) {
+                const float part = mass * std::max(c->Volume(c->m_AppliedScale), 1e-9f) / total;
+                btVector3 own;
+                c->m_Shape->calculateLocalInertia(part, own);
+                const glm::vec3 d = c->m_SyncedPosition - r.m_FramePosition;
+                inertia += own + btVector3(d.y * d.y + d.z * d.z, d.x * d.x + d.z * d.z, d.x * d.x + d.y * d.y) * part;
+            }
+        }
+        rb.setCollisionFlags(rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                        btCollisionObject::CF_STATIC_OBJECT));
+        rb.setMassProps(mass, inertia);
+        rb.updateInertiaTensor();
+        if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
+        rb.activate(true);
+    }
+    r.m_AppliedMass = r.mass;
+    r.m_AppliedKinematic = r.isKinematic;
+}
+
+void PhysicsWorld::ApplyBodySettings(Rigidbody& r, float dt) {
+    btRigidBody& rb = *r.m_Body;
+    if (r.isKinematic != r.m_AppliedKinematic || r.mass != r.m_AppliedMass) {
+        // The simulation wants a body out of the world while its kind changes.
+        const bool inWorld = r.m_InWorld;
+        if (inWorld) {
+            m_Dynamics->removeRigidBody(&rb);
+            r.m_InWorld = false;
+        }
+        ApplyMass(r);
+        if (inWorld) {
+            PlaceBodyAtNode(r, true);
+            m_Dynamics->addRigidBody(&rb);
+            r.m_InWorld = true;
+        }
+    }
+    if (r.useGravity != r.m_AppliedGravity) {
+        rb.setGravity(r.useGravity ? ToBt(m_Gravity) : btVector3(0, 0, 0));
+        r.m_AppliedGravity = r.useGravity;
+        if (!r.m_AppliedKinematic) rb.activate(true);
+    }
+    if (r.drag != r.m_AppliedDrag || r.angularDrag != r.m_AppliedAngularDrag || dt != r.m_AppliedStep) {
+        rb.setDamping(DampingFor(r.drag, dt), DampingFor(r.angularDrag, dt));
+        r.m_AppliedDrag = r.drag;
+        r.m_AppliedAngularDrag = r.angularDrag;
+        r.m_AppliedStep = dt;
+    }
+    if (r.constraints != r.m_AppliedConstraints) {
+        using C = RigidbodyConstraints;
+        const C c = r.constraints;
+        rb.setLinearFactor(Factors(c, C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ));
+        rb.setAngularFactor(Factors(c, C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ));
+        r.m_AppliedConstraints = c;
+        if (!r.m_AppliedKinematic) rb.activate(true);
+    }
+    const int layer = r.GetGameObject().Layer();
+    if (layer != r.m_AppliedLayer) {
+        rb.setUserIndex2(layer);
+        r.m_AppliedLayer = layer;
+        if (r.m_InWorld) m_Dynamics->refreshBroadphaseProxy(&rb);
+    }
+}
+
+void PhysicsWorld::PlaceBodyAtNode(Rigidbody& r, bool teleport) {
+    btRigidBody& rb = *r.m_Body;
+    const Node& node = r.GetNode();
+    r.m_SyncedPosition = node.Position();
+    r.m_SyncedRotation = node.Rotation();
+    const btTransform t = ToBt(r.m_SyncedPosition + r.m_SyncedRotation * r.m_FramePosition,
+                               glm::normalize(r.m_SyncedRotation * r.m_FrameRotation));
+    rb.setWorldTransform(t);
+    // A kinematic body that is not teleported keeps its previous pose as the start of this step's
+    // motion: the simulation turns the difference into the velocity it pushes with.
+    if (teleport || !r.m_AppliedKinematic) rb.setInterpolationWorldTransform(t);
+    if (r.m_InWorld) m_Dynamics->updateSingleAabb(&rb);
+}
+
+void PhysicsWorld::WakeTouching(const btCollisionObject& object) {
+    if (m_Bodies.empty()) return;
+    const btBroadphasePairArray& pairs = m_Broadphase->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        if (a == &object && IsBody(b)) b->activate();
+        if (b == &object && IsBody(a)) a->activate();
+    }
+}
+
+// ================================================================ 3. the step
+
+void PhysicsWorld::FixedStep(World& world) { Step(world.GetClock().FixedDeltaTime()); }
+
+void PhysicsWorld::Step(float dt) {
+    if (m_Stepping) {
+        Log::Error("PhysicsWorld::Step called from a contact call; the step is already running");
+        return;
+    }
+    if (!(dt > 0.0f)) return;
+    m_Stepping = true;
+    SyncColliderShapes();
+    SyncBodies(dt);
+    SyncColliderPoses();
+    // Exactly one internal step of dt, whatever dt is: the same inputs give the same motion.
+    m_Dynamics->stepSimulation(dt, 0, dt);
+    WriteBack();
+    GatherPairs();
+    CompareAndQueueEvents();
+    DeliverEvents();
+    m_Stepping = false;
+}
+
+void PhysicsWorld::SyncTransforms() {
+    SyncColliderShapes();
+    for (Rigidbody* body : m_Bodies) {
+        ApplyBodySettings(*body, m_World->GetClock().FixedDeltaTime());
+        const Node& node = body->GetNode();
+        if (node.Position() != body->m_SyncedPosition || node.Rotation() != body->m_SyncedRotation) {
+            PlaceBodyAtNode(*body, !body->m_AppliedKinematic);
+            if (!body->m_AppliedKinematic) body->m_Body->activate(true);
+        }
+    }
+    SyncColliderPoses();
+}
+
+void PhysicsWorld::SyncColliderShapes() {
+    // A rebuild keeps the collider's place in the list, so the walk is safe.
+    for (size_t i = 0; i < m_Colliders.size(); ++i) {
+        Collider& c = *m_Colliders[i];
+        c.Prepare();
+        if (c.Key() != c.m_AppliedKey || c.isTrigger != c.m_AppliedTrigger || c.GetNode().LossyScale() != c.m_AppliedScale) {
+            Reattach(c);
+            continue;
+        }
+        const int layer = c.GetGameObject().Layer();
+        if (layer != c.m_AppliedLayer) {
+            c.m_AppliedLayer = layer;
+            if (c.m_Object) {
+                c.m_Object->setUserIndex2(layer);
+                m_Dynamics->refreshBroadphaseProxy(c.m_Object.get());
+            }
+        }
+    }
+}
+
+void PhysicsWorld::SyncBodies(float dt) {
+    for (Rigidbody* body : m_Bodies) {
+        Rigidbody& r = *body;
+        ApplyBodySettings(r, dt);
+        btRigidBody& rb = *r.m_Body;
+        Node& node = r.GetNode();
+        if (r.m_HasMovePosition || r.m_HasMoveRotation) {
+            node.SetPositionAndRotation(r.m_HasMovePosition ? r.m_MovePosition : node.Position(),
+                                        r.m_HasMoveRotation ? r.m_MoveRotation : node.Rotation());
+            // A kinematic body sweeps to its target; a dynamic one is placed there.
+            if (r.m_AppliedKinematic) {
+                PlaceBodyAtNode(r, false);
+            } else {
+                PlaceBodyAtNode(r, true);
+                rb.activate(true);
+            }
+            r.m_HasMovePosition = r.m_HasMoveRotation = false;
+        } else if (node.Position() != r.m_SyncedPosition || node.Rotation() != r.m_SyncedRotation) {
+            // Moved by game code: a teleport.
+            PlaceBodyAtNode(r, true);
+            if (!r.m_AppliedKinematic) rb.activate(true);
+        }
+        if (r.m_AppliedKinematic) continue;
+        const glm::vec3 dv = r.m_PendingVelocity + r.m_PendingImpulse * rb.getInvMass();
+        const glm::vec3 dw = r.m_PendingAngularVelocity + ToGlm(rb.getInvInertiaTensorWorld() * ToBt(r.m_PendingAngularImpulse));
+        if (dv != glm::vec3(0.0f) || dw != glm::vec3(0.0f)) rb.activate(true);
+        r.m_PendingVelocity = r.m_PendingImpulse = r.m_PendingAngularVelocity = r.m_PendingAngularImpulse = glm::vec3(0.0f);
+        // Frozen axes keep no velocity, whoever set it.
+        rb.setLinearVelocity((rb.getLinearVelocity() + ToBt(dv)) * rb.getLinearFactor());
+        rb.setAngularVelocity((rb.getAngularVelocity() + ToBt(dw)) * rb.getAngularFactor());
+    }
+}
+
+void PhysicsWorld::SyncColliderPoses() {
+    m_MovedStatics.clear();
+    for (Collider* collider : m_Colliders) {
+        Collider& c = *collider;
+        if (c.m_Object) {
+            const Node& node = c.GetNode();
+            const glm::vec3 p = node.TransformPoint(c.Center());
+            const glm::quat q = node.Rotation();
+            if (p == c.m_SyncedPosition && q == c.m_SyncedRotation) continue;
+            c.m_SyncedPosition = p;
+            c.m_SyncedRotation = q;
+            const btTransform t = ToBt(p, q);
+            c.m_Object->setWorldTransform(t);
+            c.m_Object->setInterpolationWorldTransform(t);
+            m_Dynamics->updateSingleAabb(c.m_Object.get());
+            if (!c.m_Body) m_MovedStatics.push_back(c.m_Object.get());
+        } else if (Rigidbody* body = c.m_Body; body && c.m_ChildIndex >= 0 && &c.GetGameObject() != &body->GetGameObject()) {
+            // A collider on a child object moves within its body when the child's node moves.
+            glm::vec3 p;
+            glm::quat q;
+            RelativePose(c, *body, p, q);
+            if (glm::distance(p, c.m_SyncedPosition) <= 1e-5f && std::abs(glm::dot(q, c.m_SyncedRotation)) >= 1.0f - 1e-6f)
+                continue;
+            c.m_SyncedPosition = p;
+            c.m_SyncedRotation = q;
+            if (body->m_Solids.size() == 1) {
+                body->m_FramePosition = p;
+                body->m_FrameRotation = q;
+                PlaceBodyAtNode(*body, true);
+            } else {
+                body->m_Compound->updateChildTransform(c.m_ChildIndex, ToBt(p - body->m_FramePosition, q), true);
+            }
+            if (!body->m_AppliedKinematic) body->m_Body->activate(true);
+        }
+    }
+    if (m_MovedStatics.empty() || m_Bodies.empty()) return;
+    // Bodies asleep against a static collider that moved must look again.
+    const btBroadphasePairArray& pairs = m_Broadphase->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        const bool aMoved = std::find(m_MovedStatics.begin(), m_MovedStatics.end(), a) != m_MovedStatics.end();
+        const bool bMoved = std::find(m_MovedStatics.begin(), m_MovedStatics.end(), b) != m_MovedStatics.end();
+        if (aMoved && IsBody(b)) b->activate();
+        if (bMoved && IsBody(a)) a->activate();
+    }
+}
+
+void PhysicsWorld::WriteBack() {
+    for (Rigidbody* body : m_Bodies) {
+        Rigidbody& r = *body;
+        btRigidBody& rb = *r.m_Body;
+        if (r.m_AppliedKinematic || !rb.isActive()) continue;
+        const btTransform& t = rb.getWorldTransform();
+        const glm::quat q = glm::normalize(ToGlm(t.getRotation()) * glm::inverse(r.m_FrameRotation));
+        Node& node = r.GetNode();
+        node.SetPositionAndRotation(ToGlm(t.getOrigin()) - q * r.m_FramePosition, q);
+        r.m_SyncedPosition = node.Position();
+        r.m_SyncedRotation = node.Rotation();
+        // Queries before the next step see the body where it is now.
+        m_Dynamics->updateSingleAabb(&rb);
+        for (Collider* c : r.m_Triggers) {
+            if (!c->m_Object) continue;
+            const Node& triggerNode = c->GetNode();
+            c->m_SyncedPosition = triggerNode.TransformPoint(c->Center());
+            c->m_SyncedRotation = triggerNode.Rotation();
+            const btTransform tt = ToBt(c->m_SyncedPosition, c->m_SyncedRotation);
+            c->m_Object->setWorldTransform(tt);
+            c->m_Object->setInterpolationWorldTransform(tt);
+            m_Dynamics->updateSingleAabb(c->m_Object.get());
+        }
+    }
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childIndex) const {
+    if (!object) return nullptr;
+    if (object->getUserIndex() == kColliderObject) return static_cast<Collider*>(object->getUserPointer());
+    if (object->getUserIndex() == kBodyObject) {
+        const auto* body = static_cast<const Rigidbody*>(object->getUserPointer());
+        if (childIndex >= 0 && childIndex < static_cast<int>(body->m_Solids.size())) return body->m_Solids[size_t(childIndex)];
+        if (body->m_Solids.size() == 1) return body->m_Solids.front();
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::GatherPairs() {
+    // The manifolds hold this step's contacts. Touching means a point at zero distance or less; a
+    // contact already going on continues while its bodies stay within a hair of each other, so the
+    // solver's small bounces at rest do not start it again and again. Triggers have no such slack.
+    m_Pairs.clear();
+    const int manifolds = m_Dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = m_Dispatcher->getManifoldByIndexInternal(i);
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& point = m->getContactPoint(j);
+            if (point.getDistance() > kContactSlack) continue;
+            Collider* a = ColliderOf(m->getBody0(), point.m_index0);
+            Collider* b = ColliderOf(m->getBody1(), point.m_index1);
+            if (!a || !b || a == b) continue;
+            const bool trigger = a->m_AppliedTrigger || b->m_AppliedTrigger;
+            const bool touching = point.getDistance() <= 0.0f;
+            if (trigger && !touching) continue;
+            const uint64_t key = PairKey(*a, *b);
+            if (!m_Pairs.empty() && m_Pairs.back().key == key) {
+                m_Pairs.back().touching |= touching;
+                continue;
+            }
+            m_Pairs.push_back({key, a, b, trigger, touching});
+        }
+    }
+    std::sort(m_Pairs.begin(), m_Pairs.end(), [](const Pair& x, const Pair& y) {
+        return x.key < y.key || (x.key == y.key && x.touching > y.touching); // touching first survives unique
+    });
+    m_Pairs.erase(std::unique(m_Pairs.begin(), m_Pairs.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                  m_Pairs.end());
+    // Near but not touching only keeps a contact that was there.
+    std::erase_if(m_Pairs, [this](const Pair& p) {
+        if (p.touching) return false;
+        auto it = std::lower_bound(m_PreviousPairs.begin(), m_PreviousPairs.end(), p.key,
+                                   [](const Pair& q, uint64_t key) { return q.key < key; });
+        return it == m_PreviousPairs.end() || it->key != p.key;
+    });
+}
+
+void PhysicsWorld::CompareAndQueueEvents() {
+    m_Events.clear();
+    auto enter = [this](const Pair& p) {
+        m_Events.push_back({p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, p.a, p.b});
+    };
+    auto exit = [this](const Pair& p) {
+        if (p.trigger) m_Events.push_back({EventKind::TriggerExit, p.a, p.b});
+    };
+    size_t i = 0, j = 0;
+    while (i < m_Pairs.size() || j < m_PreviousPairs.size()) {
+        if (j == m_PreviousPairs.size() || (i < m_Pairs.size() && m_Pairs[i].key < m_PreviousPairs[j].key)) {
+            enter(m_Pairs[i++]);
+        } else if (i == m_Pairs.size() || m_PreviousPairs[j].key < m_Pairs[i].key) {
+            exit(m_PreviousPairs[j++]);
+        } else {
+            if (m_Pairs[i].trigger != m_PreviousPairs[j].trigger) { // a collider became or stopped being a trigger
+                exit(m_PreviousPairs[j]);
+                enter(m_Pairs[i]);
+            }
+            ++i;
+            ++j;
+        }
+    }
+    std::swap(m_Pairs, m_PreviousPairs);
+}
+
+void PhysicsWorld::DeliverEvents() {
+    // Calls may enable, disable and destroy anything; every reference is looked up again before use.
+    m_Delivering = true;
+    for (size_t i = 0; i < m_Events.size(); ++i) {
+        const Event e = m_Events[i];
+        Deliver(e.kind, e.a, e.b);
+        Deliver(e.kind, e.b, e.a);
+    }
+    m_Delivering = false;
+}
+
+void PhysicsWorld::Deliver(EventKind kind, const Ref<Collider>& self, const Ref<Collider>& other) {
+    Collider* s = self.Get();
+    Collider* o = other.Get();
+    // A collider that left the simulation during earlier calls hears nothing more.
+    if (!s || !o || s->m_Physics != this || o->m_Physics != this) return;
+    GameObject& object = s->GetGameObject();
+    Rigidbody* body = s->m_Body;
+    const Ref<GameObject> bodyObject(body && &body->GetGameObject() != &object ? &body->GetGameObject() : nullptr);
+    SendTo(object, kind, other);
+    if (GameObject* b = bodyObject.Get()) SendTo(*b, kind, other);
+}
+
+void PhysicsWorld::SendTo(GameObject& object, EventKind kind, const Ref<Collider>& other) {
+    const Ref<GameObject> target(&object);
+    for (size_t i = 0;; ++i) {
+        GameObject* g = target.Get();
+        Collider* o = other.Get();
+        if (!g || !o) return;
+        const auto& components = g->Components();
+        if (i >= components.size()) return;
+        Component* c = components[i].get();
+        if (c->IsDestroyPending()) continue;
+        switch (kind) {
+        case EventKind::TriggerEnter: c->OnTriggerEnter(*o); break;
+        case EventKind::TriggerExit: c->OnTriggerExit(*o); break;
+        case EventKind::CollisionEnter: c->OnCollisionEnter(*o); break;
+        }
+    }
+}
+
+// ================================================================ 4. queries
+
+bool PhysicsWorld::HitTriggers(QueryTriggers triggers) const {
+    switch (triggers) {
+    case QueryTriggers::Ignore: return false;
+    case QueryTriggers::Collide: return true;
+    case QueryTriggers::UseGlobal: break;
+    }
+    return m_QueriesHitTriggers;
+}
+
+bool PhysicsWorld::Accepts(const Collider& c, LayerMask mask, bool hitTriggers) const {
+    return c.m_Physics == this && mask.Contains(c.GetGameObject().Layer()) && (hitTriggers || !c.m_AppliedTrigger);
+}
+
+bool PhysicsWorld::ShapeFrame(const Collider& c, btTransform& frame) const {
+    if (c.m_Object) {
+        frame = c.m_Object->getWorldTransform();
+        return true;
+    }
+    if (c.m_Body && c.m_ChildIndex >= 0) {
+        frame = c.m_Body->m_Body->getWorldTransform();
+        if (c.m_Body->m_Solids.size() > 1) frame = frame * c.m_Body->m_Compound->getChildTransform(c.m_ChildIndex);
+        return true;
+    }
+    return false;
+}
+
+float PhysicsWorld::SignedDistanceTo(const Collider& c, const glm::vec3& worldPoint) const {
+    btTransform frame;
+    float distance = kInfinity;
+    glm::vec3 normal;
+    if (!ShapeFrame(c, frame) || !c.Distance(ToGlm(frame.invXform(ToBt(worldPoint))), c.m_AppliedScale, distance, normal))
+        return kInfinity;
+    return distance;
+}
+
+bool PhysicsWorld::RefineHit(const Collider& c, const glm::vec3& origin, const glm::vec3& dir, float radius, float limit,
+                             RaycastHit& hit) const {
+    // The simulation's convex casts stop within about a centimetre of the surface and estimate the
+    // normal; shapes with an exact distance get the exact answer by marching along the ray, each
+    // step as long as the gap (never past the surface), from a point safely before the estimate.
+    btTransform frame;
+    if (!ShapeFrame(c, frame)) return true;
+    const glm::vec3 o = ToGlm(frame.invXform(ToBt(origin)));
+    const glm::vec3 d = ToGlm(frame.getBasis().transpose() * ToBt(dir));
+    float distance;
+    glm::vec3 normal;
+    if (!c.Distance(o, c.m_AppliedScale, distance, normal)) return true;
+    float t = std::max(0.0f, hit.distance - (0.05f + 1e-3f * hit.distance));
+    c.Distance(o + d * t, c.m_AppliedScale, distance, normal);
+    if (distance - radius < 0.0f) {
+        // The estimate was late: halve the span from the start, which is outside.
+        float lo = 0.0f, hi = t;
+        for (int i = 0; i < 40; ++i) {
+            const float mid = 0.5f * (lo + hi);
+            c.Distance(o + d * mid, c.m_AppliedScale, distance, normal);
+            (distance - radius < 0.0f ? hi : lo) = mid;
+        }
+        t = lo;
+        c.Distance(o + d * t, c.m_AppliedScale, distance, normal);
+    } else {
+        for (int i = 0; i < 64 && distance - radius > 1e-6f; ++i) {
+            t += distance - radius;
+            if (t > limit) return false;
+            c.Distance(o + d * t, c.m_AppliedScale, distance, normal);
+        }
+    }
+    if (std::abs(distance - radius) > 1e-4f) return true; // a grazing touch that did not settle: keep the estimate
+    if (t > limit) return false;
+    const glm::vec3 worldNormal = glm::normalize(ToGlm(frame.getBasis() * ToBt(normal)));
+    hit.distance = t;
+    hit.normal = worldNormal;
+    hit.point = origin + dir * t - worldNormal * radius;
+    return true;
+}
+
+float PhysicsWorld::QueryLength(const glm::vec3& origin, float maxDistance) const {
+    // An unlimited query ends where the last collider does: the cast stays short enough to be precise.
+    btVector3 lo, hi;
+    m_Broadphase->getBroadphaseAabb(lo, hi);
+    const glm::vec3 far = glm::max(glm::abs(origin - ToGlm(lo)), glm::abs(origin - ToGlm(hi)));
+    return std::min(maxDistance, glm::length(far) + 1.0f);
+}
+
+struct PhysicsWorld::RayQuery : btCollisionWorld::RayResultCallback {
+    RayQuery(const PhysicsWorld& p, const glm::vec3& from, const glm::vec3& direction, float length, LayerMask m,
+             bool triggers, std::vector<RaycastHit>* all)
+        : physics(p), origin(from), dir(direction), length(length), mask(m), hitTriggers(triggers), hits(all) {
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kColliderObject)
+            return physics.Accepts(*static_cast<const Collider*>(o->getUserPointer()), mask, hitTriggers);
+        if (o->getUserIndex() == kBodyObject) return !static_cast<const Rigidbody*>(o->getUserPointer())->m_Solids.empty();
+        return false;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = physics.ColliderOf(r.m_collisionObject, child);
+        if (!c || !physics.Accepts(*c, mask, hitTriggers)) return m_closestHitFraction;
+        if (physics.SignedDistanceTo(*c, origin) < 0.0f) return m_closestHitFraction; // the ray starts inside it
+        glm::vec3 normal = ToGlm(normalInWorldSpace ? r.m_hitNormalLocal
+                                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+        const float n = glm::length(normal);
+        if (n > 0.0f) normal /= n;
+        RaycastHit hit{origin + dir * (r.m_hitFraction * length), normal, r.m_hitFraction * length, c,
+                       c->AttachedRigidbody(), &c->GetGameObject()};
+        if (!physics.RefineHit(*c, origin, dir, 0.0f, length, hit)) return m_closestHitFraction;
+        const float distance = hit.distance;
+        const float fraction = distance / length;
+        m_collisionObject = r.m_collisionObject;
+        if (hits) {
+            // One hit per collider (a mesh reports each triangle it crosses): keep the nearest.
+            for (RaycastHit& h : *hits) {
+                if (h.collider != c) continue;
+                if (distance < h.distance) h = hit;
+                return m_closestHitFraction;
+            }
+            hits->push_back(hit);
+            return m_closestHitFraction;
+        }
+        if (fraction < m_closestHitFraction) {
+            m_closestHitFraction = fraction;
+            best = hit;
+            found = true;
+        }
+        return m_closestHitFraction;
+    }
+
+    const PhysicsWorld& physics;
+    glm::vec3 origin, dir;
+    float length;
+    LayerMask mask;
+    bool hitTriggers;
+    std::vector<RaycastHit>* hits;
+    RaycastHit best;
+    bool found = false;
+};
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                           LayerMask mask, QueryTriggers triggers) {
+    const float length2 = glm::dot(direction, direction);
+    if (!(length2 > 1e-12f) || !(maxDistance > 0.0f)) return false;
+    const glm::vec3 dir = direction / std::sqrt(length2);
+    const float length = QueryLength(origin, maxDistance);
+    RayQuery query(*this, origin, dir, length, mask, HitTriggers(triggers), nullptr);
+    m_Dynamics->rayTest(ToBt(origin), ToBt(origin + dir * length), query);
+    if (!query.found) return false;
+    hit = query.best;
+    return true;
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, LayerMask mask,
+                           QueryTriggers triggers) {
+    RaycastHit ignored;
+    return Raycast(origin, direction, ignored, maxDistance, mask, triggers);
+}
+
+int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, std::vector<RaycastHit>& hits,
+                             float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    hits.clear();
+    const float length2 = glm::dot(direction, direction);
+    if (!(length2 > 1e-12f) || !(maxDistance > 0.0f)) return 0;
+    const glm::vec3 dir = direction / std::sqrt(length2);
+    const float length = QueryLength(origin, maxDistance);
+    RayQuery query(*this, origin, dir, length, mask, HitTriggers(triggers), &hits);
+    m_Dynamics->rayTest(ToBt(origin), ToBt(origin + dir * length), query);
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return static_cast<int>(hits.size());
+}
+
+struct PhysicsWorld::SweepQuery : btCollisionWorld::ConvexResultCallback {
+    SweepQuery(const PhysicsWorld& p, const glm::vec3& from, const glm::vec3& direction, float r, float length, LayerMask m,
+               bool triggers)
+        : physics(p), origin(from), dir(direction), radius(r), length(length), mask(m), hitTriggers(triggers) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kColliderObject)
+            return physics.Accepts(*static_cast<const Collider*>(o->getUserPointer()), mask, hitTriggers);
+        if (o->getUserIndex() == kBodyObject) return !static_cast<const Rigidbody*>(o->getUserPointer())->m_Solids.empty();
+        return false;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = physics.ColliderOf(r.m_hitCollisionObject, child);
+        if (!c || !physics.Accepts(*c, mask, hitTriggers)) return m_closestHitFraction;
+        // Colliders the sphere overlaps where it starts are not reported.
+        if (!(r.m_hitFraction > 0.0f) || physics.SignedDistanceTo(*c, origin) < radius) return m_closestHitFraction;
+        glm::vec3 normal = ToGlm(normalInWorldSpace ? r.m_hitNormalLocal
+                                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+        const float n = glm::length(normal);
+        if (n > 0.0f) normal /= n;
+        RaycastHit hit{ToGlm(r.m_hitPointLocal), normal, r.m_hitFraction * length, c, c->AttachedRigidbody(),
+                       &c->GetGameObject()};
+        if (!physics.RefineHit(*c, origin, dir, radius, length, hit)) return m_closestHitFraction;
+        const float fraction = hit.distance / length;
+        if (fraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = fraction;
+        best = hit;
+        found = true;
+        return m_closestHitFraction;
+    }
+
+    const PhysicsWorld& physics;
+    glm::vec3 origin, dir;
+    float radius, length;
+    LayerMask mask;
+    bool hitTriggers;
+    RaycastHit best;
+    bool found = false;
+};
+
+bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
+                              float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    if (!(radius > 0.0f)) return Raycast(origin, direction, hit, maxDistance, mask, triggers);
+    const float length2 = glm::dot(direction, direction);
+    if (!(length2 > 1e-12f) || !(maxDistance > 0.0f)) return false;
+    const glm::vec3 dir = direction / std::sqrt(length2);
+    const float length = std::min(maxDistance, QueryLength(origin, kInfinity) + radius);
+    m_QuerySphere->setUnscaledRadius(radius);
+    SweepQuery query(*this, origin, dir, radius, length, mask, HitTriggers(triggers));
+    const btQuaternion identity(0, 0, 0, 1);
+    m_Dynamics->convexSweepTest(m_QuerySphere.get(), btTransform(identity, ToBt(origin)),
+                                btTransform(identity, ToBt(origin + dir * length)), query, 0.0f);
+    if (!query.found) return false;
+    hit = query.best;
+    return true;
+}
+
+struct PhysicsWorld::OverlapQuery : btCollisionWorld::ContactResultCallback {
+    OverlapQuery(const PhysicsWorld& p, const btCollisionObject& q, LayerMask m, bool triggers, std::vector<Collider*>& out)
+        : physics(p), query(q), mask(m), hitTriggers(triggers), found(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kColliderObject)
+            return physics.Accepts(*static_cast<const Collider*>(o->getUserPointer()), mask, hitTriggers);
+        if (o->getUserIndex() == kBodyObject) return !static_cast<const Rigidbody*>(o->getUserPointer())->m_Solids.empty();
+        return false;
+    }
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int indexA,
+                             const btCollisionObjectWrapper* b, int, int indexB) override {
+        const bool queryFirst = a->getCollisionObject() == &query;
+        Collider* c = physics.ColliderOf(queryFirst ? b->getCollisionObject() : a->getCollisionObject(),
+                                         queryFirst ? indexB : indexA);
+        if (!c || !physics.Accepts(*c, mask, hitTriggers)) return 0.0f;
+        if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        return 0.0f;
+    }
+
+    const PhysicsWorld& physics;
+    const btCollisionObject& query;
+    LayerMask mask;
+    bool hitTriggers;
+    std::vector<Collider*>& found;
+};
+
+int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& colliders, LayerMask mask,
+                                QueryTriggers triggers) {
+    colliders.clear();
+    if (!(radius >= 0.0f)) return 0;
+    m_QuerySphere->setUnscaledRadius(std::max(radius, 1e-4f));
+    m_QueryObject->setWorldTransform(btTransform(btQuaternion(0, 0, 0, 1), ToBt(center)));
+    OverlapQuery query(*this, *m_QueryObject, mask, HitTriggers(triggers), colliders);
+    m_Dynamics->contactTest(m_QueryObject.get(), query);
+    return static_cast<int>(colliders.size());
+}
+
+} // namespace engine

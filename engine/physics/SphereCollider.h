@@ -1,0 +1,23 @@
+// A sphere-shaped collider: centre and radius in the node's local space (the largest scale axis applies).
+#pragma once
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class SphereCollider : public Collider {
+public:
+    glm::vec3 center{0.0f};
+    float radius = 0.5f;
+
+protected:
+    glm::vec3 Center() const override { return center; }
+    std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale, bool onBody) override;
+    ShapeKey Key() const override;
+    float Volume(const glm::vec3& scale) const override;
+    bool Distance(const glm::vec3& shapePoint, const glm::vec3& scale, float& distance, glm::vec3& normal) const override;
+
+private:
+    float ScaledRadius(const glm::vec3& scale) const;
+};
+
+} // namespace engine

@@ -1,0 +1,48 @@
+// Draws a mesh (a built-in shape or a model file) with a simple material at its object's placement.
+#pragma once
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include <string>
+
+namespace engine {
+
+class Mesh;
+class RenderSystem;
+
+/// Designer fields: "mesh" (a shape name such as "Cube" or a model in content/meshes), "color",
+/// "texture" (a file in content/textures), "castShadows", "receiveShadows", "unlit", "transparent".
+/// The mesh and texture are looked up when the component is enabled; after changing those names
+/// at run time call Refresh (SetMesh and SetTexture do). Colour changes show at once.
+class MeshRenderer : public Component {
+public:
+    std::string mesh = "Cube";
+    Color color = Color::White();
+    std::string texture;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    bool unlit = false;
+    bool transparent = false;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void SetMesh(std::string name);
+    void SetTexture(std::string name);
+    void SetColor(const Color& c) { color = c; }
+    /// Looks the mesh and texture names up again.
+    void Refresh();
+
+    /// The material as drawn: colour, texture and flags.
+    Material GetMaterial() const;
+    /// The resolved mesh; null without a renderer or when the name is unknown.
+    const Mesh* ResolvedMesh() const { return m_Mesh; }
+
+private:
+    friend class RenderSystem;
+    const Mesh* m_Mesh = nullptr;
+    const Texture* m_Texture = nullptr;
+    int m_RenderSlot = -1;
+};
+
+} // namespace engine

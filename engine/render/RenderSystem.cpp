@@ -1,0 +1,546 @@
+#include "engine/render/RenderSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFile.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/ShaderSources.h"
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <epoxy/gl.h>
+
+namespace engine {
+
+namespace {
+
+constexpr float kShadowCasterReach = 60.0f; // metres towards the light that casters are still looked for
+
+std::string Lowercase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+uint64_t MaterialKey(const Mesh& mesh, const Texture* texture, bool unlit, bool receiveShadows) {
+    return (static_cast<uint64_t>(unlit) << 48) | (static_cast<uint64_t>(!receiveShadows) << 47) |
+           (static_cast<uint64_t>(texture ? texture->SortIndex() : 0) << 16) | mesh.SortIndex();
+}
+
+float MaxScale(const glm::mat4& m) {
+    return std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                               glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+}
+
+// Planes of GL clip space (-w <= x, y, z <= w) pulled back into the world, pointing inwards.
+void FrustumPlanes(const glm::mat4& m, glm::vec4 (&planes)[6]) {
+    const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const glm::vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const glm::vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    planes[0] = row3 + row0;
+    planes[1] = row3 - row0;
+    planes[2] = row3 + row1;
+    planes[3] = row3 - row1;
+    planes[4] = row3 + row2;
+    planes[5] = row3 - row2;
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+}
+
+bool SphereInFrustum(const glm::vec4 (&planes)[6], const glm::vec3& centre, float radius) {
+    for (const glm::vec4& p : planes)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- set-up
+
+RenderSystem::RenderSystem(World& world, Window& window, RenderSettings settings)
+    : m_World(world), m_Window(window), m_Settings(std::move(settings)) {
+    if (m_Settings.contentRoot.empty()) {
+        if (SceneManager* scenes = world.Service<SceneManager>()) m_Settings.contentRoot = scenes->Loader().Paths().Root();
+    }
+    if (m_Settings.contentRoot.empty()) m_Settings.contentRoot = PURRVALE_SOURCE_CONTENT;
+    m_Ready = InitGl();
+    if (!m_Ready) Log::Error("renderer: " + m_Error);
+    m_Opaque.reserve(1024);
+    m_Transparent.reserve(128);
+    m_Casters.reserve(1024);
+    m_Instances.reserve(2048);
+    m_Batches.reserve(256);
+    m_Renderers.reserve(1024);
+    m_CameraScratch.reserve(8);
+    world.AddSystem(*this);
+    world.SetService<RenderSystem>(this);
+    AdoptExisting();
+}
+
+RenderSystem::~RenderSystem() {
+    for (MeshRenderer* r : m_Renderers) {
+        r->m_RenderSlot = -1;
+        r->m_Mesh = nullptr;
+        r->m_Texture = nullptr;
+    }
+    for (Light* l : m_Lights) l->m_RenderSlot = -1;
+    for (ParticleSystem* p : m_ParticleSystems) {
+        p->m_RenderSlot = -1;
+        p->m_Texture = nullptr;
+    }
+    if (m_World.Service<RenderSystem>() == this) m_World.SetService<RenderSystem>(nullptr);
+    m_World.RemoveSystem(*this);
+    if (m_InstanceBuffer) glDeleteBuffers(1, &m_InstanceBuffer);
+}
+
+bool RenderSystem::InitGl() {
+    if (!m_Window.IsOpen()) {
+        m_Error = "the window is not open";
+        return false;
+    }
+    const char* version = m_Window.GlslVersionLine();
+    if (!m_MeshProgram.Build("mesh", version, ShaderSources::MeshVertex, ShaderSources::MeshFragment, m_Error)) return false;
+    auto& u = m_MeshUniforms;
+    u.viewProjection = m_MeshProgram.Uniform("uViewProjection");
+    u.lightViewProjection = m_MeshProgram.Uniform("uLightViewProjection");
+    u.lightDirection = m_MeshProgram.Uniform("uLightDirection");
+    u.shadowNormalOffset = m_MeshProgram.Uniform("uShadowNormalOffset");
+    u.lightColor = m_MeshProgram.Uniform("uLightColor");
+    u.ambient = m_MeshProgram.Uniform("uAmbient");
+    u.cameraPosition = m_MeshProgram.Uniform("uCameraPosition");
+    u.shadowStrength = m_MeshProgram.Uniform("uShadowStrength");
+    u.shadowTexel = m_MeshProgram.Uniform("uShadowTexel");
+    u.unlit = m_MeshProgram.Uniform("uUnlit");
+    u.fogColor = m_MeshProgram.Uniform("uFogColor");
+    u.fogRange = m_MeshProgram.Uniform("uFogRange");
+    m_MeshProgram.SetSampler("uTexture", 0);
+    m_MeshProgram.SetSampler("uShadowMap", 1);
+    if (!m_ShadowProgram.Build("shadow", version, ShaderSources::ShadowVertex, ShaderSources::ShadowFragment, m_Error))
+        return false;
+    m_ShadowViewProjection = m_ShadowProgram.Uniform("uLightViewProjection");
+    if (!m_ShadowMap.Create(std::max(m_Settings.shadowMapSize, 64))) {
+        m_Error = "cannot make the shadow map";
+        return false;
+    }
+    if (!m_Particles.Init(version, m_Error)) return false;
+    std::string fontError;
+    const Font* font = Font::Default(&fontError);
+    if (!font) Log::Warning("renderer: no text: " + fontError);
+    if (!m_UiRenderer.Init(version, font, m_Error)) return false;
+    m_Ui = UiDrawList(font);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    m_White.Create(1, 1, TextureFormat::Rgba8, white, false, false, true);
+    glGenBuffers(1, &m_InstanceBuffer);
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        m_Error = "GL error " + std::to_string(error) + " while setting up";
+        return false;
+    }
+    return true;
+}
+
+void RenderSystem::AdoptExisting() {
+    for (const auto& scene : m_World.Scenes()) {
+        if (!scene->IsLive()) continue;
+        for (const auto& object : scene->Objects()) {
+            for (const auto& component : object->Components()) {
+                if (!component->IsActiveAndEnabled()) continue;
+                if (auto* r = dynamic_cast<MeshRenderer*>(component.get())) Add(*r);
+                else if (auto* l = dynamic_cast<Light*>(component.get())) Add(*l);
+                else if (auto* p = dynamic_cast<ParticleSystem*>(component.get())) Add(*p);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- registration
+
+template <class T>
+void RenderSystem::AddToList(std::vector<T*>& list, T& item) {
+    if (item.m_RenderSlot >= 0) return;
+    item.m_RenderSlot = static_cast<int>(list.size());
+    list.push_back(&item);
+}
+
+template <class T>
+void RenderSystem::RemoveFromList(std::vector<T*>& list, T& item) {
+    const int slot = item.m_RenderSlot;
+    if (slot < 0 || static_cast<size_t>(slot) >= list.size() || list[static_cast<size_t>(slot)] != &item) return;
+    T* last = list.back();
+    list[static_cast<size_t>(slot)] = last;
+    last->m_RenderSlot = slot;
+    list.pop_back();
+    item.m_RenderSlot = -1;
+}
+
+void RenderSystem::Add(MeshRenderer& renderer) {
+    AddToList(m_Renderers, renderer);
+    Resolve(renderer);
+}
+
+void RenderSystem::Remove(MeshRenderer& renderer) { RemoveFromList(m_Renderers, renderer); }
+
+void RenderSystem::Resolve(MeshRenderer& renderer) {
+    renderer.m_Mesh = FindMesh(renderer.mesh, &renderer);
+    renderer.m_Texture = renderer.texture.empty() ? nullptr : FindTexture(renderer.texture, &renderer);
+}
+
+void RenderSystem::Add(Light& light) { AddToList(m_Lights, light); }
+void RenderSystem::Remove(Light& light) { RemoveFromList(m_Lights, light); }
+
+void RenderSystem::Add(ParticleSystem& system) {
+    AddToList(m_ParticleSystems, system);
+    system.m_Texture = system.texture.empty() ? nullptr : FindTexture(system.texture, &system);
+    uint32_t capacity = 0;
+    for (const ParticleSystem* p : m_ParticleSystems) capacity += static_cast<uint32_t>(std::clamp(p->maxParticles, 0, 100000));
+    m_Particles.Reserve(capacity);
+}
+
+void RenderSystem::Remove(ParticleSystem& system) { RemoveFromList(m_ParticleSystems, system); }
+
+// ---------------------------------------------------------------- resources
+
+const Mesh* RenderSystem::FindMesh(std::string_view name, const Object* context) {
+    if (!m_Ready) return nullptr;
+    const bool primitive = Primitives::IsPrimitiveName(name);
+    // Shapes ignore case; model files are named exactly.
+    const std::string key = primitive ? "#" + Lowercase(name) : std::string(name);
+    if (auto it = m_Meshes.find(key); it != m_Meshes.end()) return it->second.get();
+    MeshData data;
+    std::string error;
+    bool ok = primitive ? Primitives::ByName(name, data) : !name.empty() && MeshFile::Load(m_Settings.contentRoot, name, data, error);
+    if (name.empty()) error = "no mesh named";
+    std::unique_ptr<Mesh> mesh;
+    if (ok) {
+        mesh = std::make_unique<Mesh>();
+        if (!mesh->Upload(data)) {
+            error = "the GPU refused its buffers";
+            mesh.reset();
+        } else {
+            mesh->SetSortIndex(m_NextMeshIndex++);
+        }
+    }
+    if (!mesh) Log::Error("mesh \"" + std::string(name) + "\": " + error, context);
+    return m_Meshes.emplace(key, std::move(mesh)).first->second.get();
+}
+
+const Texture* RenderSystem::FindTexture(std::string_view name, const Object* context) {
+    if (!m_Ready || name.empty()) return nullptr;
+    if (auto it = m_Textures.find(name); it != m_Textures.end()) return it->second.get();
+    const std::filesystem::path folder = m_Settings.contentRoot / "textures";
+    std::filesystem::path file = folder / std::string(name);
+    if (!file.has_extension()) {
+        for (const char* extension : {".png", ".jpg", ".jpeg", ".tga"}) {
+            std::filesystem::path candidate = folder / (std::string(name) + extension);
+            if (std::filesystem::exists(candidate)) {
+                file = candidate;
+                break;
+            }
+        }
+    }
+    auto texture = std::make_unique<Texture>();
+    std::string error;
+    if (!texture->LoadFile(file, error)) {
+        Log::Error("texture \"" + std::string(name) + "\": " + error, context);
+        texture.reset();
+    } else {
+        texture->SetSortIndex(m_NextTextureIndex++);
+    }
+    return m_Textures.emplace(std::string(name), std::move(texture)).first->second.get();
+}
+
+glm::ivec2 RenderSystem::TargetSize() const { return m_Window.DrawableSize(); }
+
+void RenderSystem::SetFog(bool enabled, const Color& color, float start, float end) {
+    m_FogEnabled = enabled;
+    m_FogColor = color;
+    m_FogStart = start;
+    m_FogEnd = end;
+}
+
+int RenderSystem::AddOverlay(std::function<void(UiDrawList&)> paint, int order) {
+    const int id = m_NextOverlayId++;
+    auto at = std::upper_bound(m_Overlays.begin(), m_Overlays.end(), order,
+                               [](int o, const Overlay& overlay) { return o < overlay.order; });
+    m_Overlays.insert(at, Overlay{id, order, std::move(paint)});
+    return id;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+    std::erase_if(m_Overlays, [id](const Overlay& o) { return o.id == id; });
+}
+
+// ---------------------------------------------------------------- choosing
+
+void RenderSystem::SetCamera(Camera* camera) { m_CameraOverride = camera; }
+
+Camera* RenderSystem::ActiveCamera() const { return m_LastCamera.Get(); }
+
+Camera* RenderSystem::ChooseCamera() {
+    if (Camera* chosen = m_CameraOverride.Get(); chosen && chosen->IsActiveAndEnabled() && !chosen->IsDestroyPending())
+        return chosen;
+    m_CameraScratch.clear();
+    Camera::AllCameras(m_World, m_CameraScratch);
+    Camera* best = nullptr;
+    for (Camera* c : m_CameraScratch)
+        if (!best || c->depth > best->depth) best = c;
+    return best;
+}
+
+Light* RenderSystem::ChooseLight() const {
+    Light* best = nullptr;
+    float bestPower = -1.0f;
+    for (Light* l : m_Lights) {
+        if (l->type != LightType::Directional || l->IsDestroyPending()) continue;
+        const float power = l->intensity * (0.2126f * l->color.r + 0.7152f * l->color.g + 0.0722f * l->color.b);
+        if (power > bestPower) {
+            best = l;
+            bestPower = power;
+        }
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void RenderSystem::CollectItems(const Camera& camera, const glm::mat4& viewProjection) {
+    m_Opaque.clear();
+    m_Transparent.clear();
+    m_Casters.clear();
+    glm::vec4 planes[6];
+    FrustumPlanes(viewProjection, planes);
+    const glm::vec3 eye = camera.GetNode().Position();
+    const glm::vec3 forward = camera.GetNode().Forward();
+    for (uint32_t i = 0; i < m_Renderers.size(); ++i) {
+        const MeshRenderer& r = *m_Renderers[i];
+        const Mesh* mesh = r.m_Mesh;
+        if (!mesh || r.IsDestroyPending()) continue;
+        const glm::mat4& model = r.GetNode().LocalToWorld();
+        const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->BoundsCentre(), 1.0f));
+        const float radius = mesh->BoundsRadius() * MaxScale(model);
+        const int layer = r.GetGameObject().Layer();
+        const float depth = glm::dot(centre - eye, forward);
+        // Past its layer's distance an object neither shows nor casts a shadow.
+        if (depth > camera.CullDistance(layer)) {
+            ++m_Stats.objectsCulled;
+            continue;
+        }
+        if (r.castShadows) m_Casters.push_back({mesh->SortIndex(), 0.0f, i});
+        if (!camera.cullingMask.Contains(layer) || !SphereInFrustum(planes, centre, radius)) {
+            ++m_Stats.objectsCulled;
+            continue;
+        }
+        const bool transparent = r.transparent || r.color.a < 1.0f;
+        const DrawItem item{MaterialKey(*mesh, r.m_Texture, r.unlit, r.receiveShadows), depth, i};
+        (transparent ? m_Transparent : m_Opaque).push_back(item);
+    }
+}
+
+void RenderSystem::BuildBatches(std::vector<DrawItem>& items, bool transparent) {
+    if (transparent)
+        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    else
+        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            return a.key != b.key ? a.key < b.key : a.depth < b.depth;
+        });
+    uint64_t previousKey = ~0ull;
+    for (const DrawItem& item : items) {
+        const MeshRenderer& r = *m_Renderers[item.renderer];
+        m_Instances.push_back({r.GetNode().LocalToWorld(), r.color.ToVec4()});
+        if (item.key != previousKey || m_Batches.empty()) {
+            m_Batches.push_back({r.m_Mesh, r.m_Texture, static_cast<uint32_t>(m_Instances.size() - 1), 0, r.unlit,
+                                 r.receiveShadows, transparent});
+            previousKey = item.key;
+        }
+        ++m_Batches.back().instanceCount;
+    }
+}
+
+void RenderSystem::BindInstances(uint32_t firstInstance) const {
+    glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+    const GLsizei stride = sizeof(Instance);
+    const uintptr_t base = static_cast<uintptr_t>(firstInstance) * sizeof(Instance);
+    for (unsigned column = 0; column < 4; ++column)
+        glVertexAttribPointer(VertexSlot::InstanceModel + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + column * sizeof(glm::vec4)));
+    glVertexAttribPointer(VertexSlot::InstanceColor, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
+}
+
+void RenderSystem::DrawShadowPass(const Light& light) {
+    m_ShadowMap.BeginPass();
+    m_ShadowProgram.Use();
+    glUniformMatrix4fv(m_ShadowViewProjection, 1, GL_FALSE, &m_ShadowMap.LightViewProjection()[0][0]);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Both sides: planes and open models cast too; the offset keeps lit faces off their own shadow.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f * std::max(light.shadowBias, 0.0f), 2.0f * std::max(light.shadowBias, 0.0f));
+    for (size_t b = m_CasterBatchStart; b < m_Batches.size(); ++b) {
+        const Batch& batch = m_Batches[b];
+        glBindVertexArray(batch.mesh->Vao());
+        BindInstances(batch.firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.instanceCount));
+        ++m_Stats.shadowDrawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderSystem::DrawBatches(size_t first, size_t count) {
+    for (size_t b = first; b < first + count; ++b) {
+        const Batch& batch = m_Batches[b];
+        glBindVertexArray(batch.mesh->Vao());
+        BindInstances(batch.firstInstance);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture->Id() : m_White.Id());
+        glUniform1f(m_MeshUniforms.unlit, batch.unlit ? 1.0f : 0.0f);
+        glUniform1f(m_MeshUniforms.shadowStrength, batch.receiveShadows ? m_FrameShadowStrength : 0.0f);
+        glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.instanceCount));
+        ++m_Stats.sceneDrawCalls;
+        m_Stats.objectsDrawn += static_cast<int>(batch.instanceCount);
+        m_Stats.triangles += batch.mesh->TriangleCount() * static_cast<int>(batch.instanceCount);
+    }
+}
+
+void RenderSystem::Render(World&) {
+    m_Stats = {};
+    const glm::ivec2 size = TargetSize();
+    if (!m_Ready || size.x <= 0 || size.y <= 0) {
+        m_Ui.Clear();
+        return;
+    }
+    Camera* camera = ChooseCamera();
+    m_LastCamera = camera;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const Color clear = camera ? camera->backgroundColor : Color::Black();
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (camera) {
+        const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+        const glm::mat4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+        CollectItems(*camera, viewProjection);
+        m_Instances.clear();
+        m_Batches.clear();
+        BuildBatches(m_Opaque, false);
+        m_TransparentBatchStart = m_Batches.size();
+        BuildBatches(m_Transparent, true);
+        m_CasterBatchStart = m_Batches.size();
+
+        const Light* light = ChooseLight();
+        const bool shadows = light && light->shadows && light->shadowStrength > 0.0f && m_Settings.shadowDistance > 0.0f;
+        if (shadows) {
+            const Node& eye = camera->GetNode();
+            const float nearPlane = std::max(camera->nearClipPlane, 1e-3f);
+            m_ShadowMap.Fit(eye.Position(), eye.Rotation(), glm::radians(camera->fieldOfView), aspect, nearPlane,
+                            std::max(nearPlane + 0.1f, std::min(m_Settings.shadowDistance, camera->farClipPlane)),
+                            light->GetNode().Forward(), kShadowCasterReach);
+            // Casters sorted by mesh alone: material does not matter to depth.
+            size_t kept = 0;
+            for (const DrawItem& item : m_Casters) {
+                const MeshRenderer& r = *m_Renderers[item.renderer];
+                const glm::mat4& model = r.GetNode().LocalToWorld();
+                const glm::vec3 centre = glm::vec3(model * glm::vec4(r.m_Mesh->BoundsCentre(), 1.0f));
+                if (m_ShadowMap.MayCast(centre, r.m_Mesh->BoundsRadius() * MaxScale(model))) m_Casters[kept++] = item;
+            }
+            m_Casters.resize(kept);
+            m_Stats.shadowCasters = static_cast<int>(kept);
+            std::sort(m_Casters.begin(), m_Casters.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+            uint64_t previousKey = ~0ull;
+            for (const DrawItem& item : m_Casters) {
+                const MeshRenderer& r = *m_Renderers[item.renderer];
+                m_Instances.push_back({r.GetNode().LocalToWorld(), glm::vec4(1.0f)});
+                if (item.key != previousKey) {
+                    m_Batches.push_back({r.m_Mesh, nullptr, static_cast<uint32_t>(m_Instances.size() - 1), 0, false, false, false});
+                    previousKey = item.key;
+                }
+                ++m_Batches.back().instanceCount;
+            }
+        }
+        m_FrameShadowStrength = shadows ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f;
+
+        if (!m_Instances.empty()) {
+            const size_t bytes = m_Instances.size() * sizeof(Instance);
+            glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+            if (bytes > m_InstanceCapacity) m_InstanceCapacity = std::max(bytes, m_InstanceCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_InstanceCapacity), nullptr, GL_STREAM_DRAW);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_Instances.data());
+        }
+        if (shadows && m_CasterBatchStart < m_Batches.size()) {
+            DrawShadowPass(*light);
+            glViewport(0, 0, size.x, size.y);
+        }
+
+        m_MeshProgram.Use();
+        const auto& u = m_MeshUniforms;
+        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, &m_ShadowMap.LightViewProjection()[0][0]);
+        const glm::vec3 lightDirection = light ? light->GetNode().Forward() : glm::vec3(0.0f, -1.0f, 0.0f);
+        const glm::vec3 lightColor = light ? glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity : glm::vec3(0.0f);
+        glUniform3fv(u.lightDirection, 1, &lightDirection[0]);
+        glUniform3fv(u.lightColor, 1, &lightColor[0]);
+        glUniform1f(u.shadowNormalOffset, light ? std::max(light->shadowNormalBias, 0.0f) : 0.0f);
+        glUniform3f(u.ambient, m_Ambient.r, m_Ambient.g, m_Ambient.b);
+        const glm::vec3 eye = camera->GetNode().Position();
+        glUniform3fv(u.cameraPosition, 1, &eye[0]);
+        const float texel = 1.0f / static_cast<float>(std::max(m_ShadowMap.Size(), 1));
+        glUniform2f(u.shadowTexel, texel, texel);
+        glUniform4f(u.fogColor, m_FogColor.r, m_FogColor.g, m_FogColor.b, m_FogEnabled ? 1.0f : 0.0f);
+        glUniform2f(u.fogRange, m_FogStart, m_FogEnd);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, m_ShadowMap.Texture());
+
+        // Opaque: nearest surfaces win, back faces skipped (fronts wind clockwise in this world).
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+        DrawBatches(0, m_TransparentBatchStart);
+        // Transparent: blended far to near, leaving depth as the opaque pass wrote it.
+        if (m_CasterBatchStart > m_TransparentBatchStart) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            DrawBatches(m_TransparentBatchStart, m_CasterBatchStart - m_TransparentBatchStart);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+
+        m_Stats.particleDrawCalls = m_Particles.Draw(m_ParticleSystems, viewProjection, camera->GetNode().Right(),
+                                                     camera->GetNode().Up(), m_Stats.particles);
+        glBindVertexArray(0);
+    }
+
+    for (Overlay& overlay : m_Overlays) overlay.paint(m_Ui);
+    m_Stats.uiDrawCalls = m_UiRenderer.Draw(m_Ui, size);
+    m_Ui.Clear();
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    m_Stats.drawCalls = m_Stats.sceneDrawCalls + m_Stats.shadowDrawCalls + m_Stats.particleDrawCalls + m_Stats.uiDrawCalls;
+}
+
+} // namespace engine

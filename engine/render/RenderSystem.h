@@ -1,0 +1,199 @@
+// The renderer: draws the world's meshes, shadows and particles through the active camera, then the 2D list.
+#pragma once
+#include "engine/core/Color.h"
+#include "engine/core/Ref.h"
+#include "engine/core/System.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleRenderer.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/ShadowMap.h"
+#include "engine/render/Texture.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/render/UiRenderer.h"
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class Window;
+class World;
+
+struct RenderSettings {
+    /// Where meshes/ and textures/ are; empty: the world's SceneManager's content, else the source tree's.
+    std::filesystem::path contentRoot;
+    int shadowMapSize = 2048;
+    /// How far from the camera shadows are drawn.
+    float shadowDistance = 40.0f;
+};
+
+/// What the last frame cost.
+struct RenderStats {
+    int drawCalls = 0;          // every pass together
+    int sceneDrawCalls = 0;     // meshes seen by the camera
+    int shadowDrawCalls = 0;
+    int particleDrawCalls = 0;
+    int uiDrawCalls = 0;
+    int objectsDrawn = 0;
+    int objectsCulled = 0;      // outside the view, past their layer's distance, or masked out
+    int shadowCasters = 0;
+    int particles = 0;
+    int triangles = 0;
+};
+
+/// Made by the program after the window: `RenderSystem render(world, window);`. It adds itself to
+/// the world's systems and services (and takes itself out when destroyed, which must happen before
+/// the world and the window go). Mesh renderers, lights and particle systems register with it when
+/// enabled; cameras are found through Camera::AllCameras.
+///
+/// Each frame, in the world's drawing step: the shadow map, the meshes (opaque sorted by mesh and
+/// material and drawn instanced, then transparent far to near), the particles, then the overlay
+/// painters and the 2D list. Steady frames allocate nothing and look no names up.
+class RenderSystem : public System {
+public:
+    RenderSystem(World& world, Window& window, RenderSettings settings = {});
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    /// False when the GL resources could not be made (Error says why); frames then draw nothing.
+    bool IsReady() const { return m_Ready; }
+    const std::string& Error() const { return m_Error; }
+
+    void Render(World& world) override;
+
+    /// Draws through this camera while it is enabled, whatever the depths (null: back to depths).
+    void SetCamera(Camera* camera);
+    /// The camera of the last frame, or null.
+    Camera* ActiveCamera() const;
+    /// The camera the next frame will use: the one set, else the enabled one with the highest depth.
+    Camera* ChooseCamera();
+
+    void SetAmbientColor(const Color& color) { m_Ambient = color; }
+    const Color& AmbientColor() const { return m_Ambient; }
+    /// Linear fog between `start` and `end` metres from the camera.
+    void SetFog(bool enabled, const Color& color, float start, float end);
+    void SetShadowDistance(float metres) { m_Settings.shadowDistance = metres; }
+
+    /// The list drawn over the scene this frame and then cleared; fill it before the drawing step, or
+    /// from an overlay painter.
+    UiDrawList& Ui() { return m_Ui; }
+    /// Painters fill the 2D list during the drawing step, lowest order first. Returns an id for RemoveOverlay.
+    int AddOverlay(std::function<void(UiDrawList&)> paint, int order = 0);
+    void RemoveOverlay(int id);
+
+    /// A built-in shape or content/meshes/NAME.mesh.json, loaded once; null (logged once) if unknown.
+    const Mesh* FindMesh(std::string_view name, const Object* context = nullptr);
+    /// content/textures/NAME (".png", ".jpg", ".tga" tried when NAME has none), loaded once; null
+    /// (logged once) if missing.
+    const Texture* FindTexture(std::string_view name, const Object* context = nullptr);
+    const Texture& FontAtlas() const { return m_UiRenderer.Atlas(); }
+
+    /// Pixels being drawn (the window's drawable).
+    glm::ivec2 TargetSize() const;
+    const RenderStats& Stats() const { return m_Stats; }
+    const std::filesystem::path& ContentRoot() const { return m_Settings.contentRoot; }
+
+    // Called by the components as they are enabled and disabled.
+    void Add(MeshRenderer& renderer);
+    void Remove(MeshRenderer& renderer);
+    /// Looks the renderer's mesh and texture up by their names.
+    void Resolve(MeshRenderer& renderer);
+    void Add(Light& light);
+    void Remove(Light& light);
+    void Add(ParticleSystem& system);
+    void Remove(ParticleSystem& system);
+
+private:
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+    };
+    struct DrawItem {
+        uint64_t key;
+        float depth;
+        uint32_t renderer;
+    };
+    struct Batch {
+        const Mesh* mesh;
+        const Texture* texture;
+        uint32_t firstInstance, instanceCount;
+        bool unlit, receiveShadows, transparent;
+    };
+    struct Overlay {
+        int id, order;
+        std::function<void(UiDrawList&)> paint;
+    };
+
+    template <class T>
+    static void AddToList(std::vector<T*>& list, T& item);
+    template <class T>
+    static void RemoveFromList(std::vector<T*>& list, T& item);
+    bool InitGl();
+    void AdoptExisting();
+    Light* ChooseLight() const;
+    void CollectItems(const Camera& camera, const glm::mat4& viewProjection);
+    void BuildBatches(std::vector<DrawItem>& items, bool transparent);
+    void DrawShadowPass(const Light& light);
+    void DrawBatches(size_t first, size_t count);
+    void BindInstances(uint32_t firstInstance) const;
+
+    World& m_World;
+    Window& m_Window;
+    RenderSettings m_Settings;
+    bool m_Ready = false;
+    std::string m_Error;
+
+    ShaderProgram m_MeshProgram;
+    struct {
+        int viewProjection, lightViewProjection, lightDirection, shadowNormalOffset, lightColor, ambient,
+            cameraPosition, shadowStrength, shadowTexel, unlit, fogColor, fogRange;
+    } m_MeshUniforms{};
+    ShaderProgram m_ShadowProgram;
+    int m_ShadowViewProjection = -1;
+    ShadowMap m_ShadowMap;
+    ParticleRenderer m_Particles;
+    UiRenderer m_UiRenderer;
+    UiDrawList m_Ui;
+    Texture m_White;
+    unsigned m_InstanceBuffer = 0;
+    size_t m_InstanceCapacity = 0;
+
+    std::map<std::string, std::unique_ptr<Mesh>, std::less<>> m_Meshes;       // null: known to be missing
+    std::map<std::string, std::unique_ptr<Texture>, std::less<>> m_Textures;  // null: known to be missing
+    uint16_t m_NextMeshIndex = 1, m_NextTextureIndex = 1;
+
+    std::vector<MeshRenderer*> m_Renderers;
+    std::vector<Light*> m_Lights;
+    std::vector<ParticleSystem*> m_ParticleSystems;
+    std::vector<Overlay> m_Overlays;
+    int m_NextOverlayId = 1;
+
+    Ref<Camera> m_CameraOverride;
+    Ref<Camera> m_LastCamera;
+    std::vector<Camera*> m_CameraScratch;
+
+    // Per frame, kept for their capacity.
+    std::vector<DrawItem> m_Opaque, m_Transparent, m_Casters;
+    std::vector<Instance> m_Instances;
+    std::vector<Batch> m_Batches;
+    size_t m_TransparentBatchStart = 0;
+    size_t m_CasterBatchStart = 0;
+    float m_FrameShadowStrength = 0.0f;
+
+    Color m_Ambient{0.38f, 0.40f, 0.46f, 1.0f};
+    bool m_FogEnabled = false;
+    Color m_FogColor{0.7f, 0.75f, 0.8f, 1.0f};
+    float m_FogStart = 30.0f, m_FogEnd = 120.0f;
+    RenderStats m_Stats;
+};
+
+} // namespace engine

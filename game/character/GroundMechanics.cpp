@@ -1,0 +1,256 @@
+#include "game/character/GroundMechanics.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/World.h"
+#include "engine/data/Registry.h"
+#include "engine/ik/GroundFollower.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/character/LocomotionIds.h"
+#include <cmath>
+
+namespace game {
+
+using engine::Mathf::Lerp;
+using engine::RigidbodyConstraints;
+namespace ids = locomotion_ids;
+
+namespace {
+
+constexpr RigidbodyConstraints kRotationLock = RigidbodyConstraints::FreezeRotation;
+constexpr RigidbodyConstraints kRotationAndHeightLock = RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY;
+const glm::vec3 kDown(0.0f, -1.0f, 0.0f);
+const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
+
+bool InGroundedState(const engine::Animator& animator) {
+    const engine::AnimatorStateInfo info = animator.GetCurrentAnimatorStateInfo(0);
+    return info.fullPathHash != 0 && (info.shortNameHash == ids::kGroundedState || info.fullPathHash == ids::kGroundedState);
+}
+
+} // namespace
+
+void GroundMechanics::Start() {
+    engine::GameObject& self = GetGameObject();
+    m_Animator = self.GetComponent<engine::Animator>();
+    m_Rigidbody = self.GetComponent<engine::Rigidbody>();
+    m_Capsule = self.GetComponent<engine::CapsuleCollider>();
+    m_GroundIK = engine::GroundFollower::FindInChildren(self, engine::GroundFollowerBody::Quadruped);
+    m_GroundIKHuman = engine::GroundFollower::FindInChildren(self, engine::GroundFollowerBody::Biped);
+    if (!m_Rigidbody) engine::Log::Error("GroundMechanics needs a Rigidbody on its object; the character will not move", this);
+    if (!m_Animator) engine::Log::Error("GroundMechanics needs an Animator on its object", this);
+    if (!Character) engine::Log::Error("GroundMechanics: \"Character\" (the model that leans into turns) is not set", this);
+
+    if (engine::Rigidbody* body = m_Rigidbody.Get()) {
+        body->useGravity = true;
+        body->constraints = kRotationLock;
+    }
+    m_Transform = &GetNode();
+    m_OrigGroundCheckDistance = m_GroundCheckDistance;
+    m_OrigGroundCheckOffsetDistance = m_GroundCheckDistanceOffset;
+}
+
+void GroundMechanics::Move(glm::vec3 move, bool jump) {
+    const float dt = GetWorld().GetClock().DeltaTime();
+    engine::Node& self = GetNode();
+
+    if (glm::length(move) > 1.0f) move = glm::normalize(move);
+    move = glm::inverse(self.Rotation()) * move;
+    Grounded();
+
+    if (m_IsGrounded) HandleGroundedMovement(jump);
+    else HandleAirborneMovement();
+
+    CanMoveForward = CanMove(self.Forward());
+    m_ForwardAmount = CanMoveForward ? move.z : 0.0f;
+    // Also while blocked: the character keeps turning towards the request.
+    m_TurnAmount = std::atan2(move.x, move.z);
+
+    ApplyExtraTurnRotation();
+    UpdateAnimator(move);
+    if (!m_IsGrounded) {
+        ClampRotation();
+        if (engine::Rigidbody* body = m_Rigidbody.Get())
+            body->AddForce(self.Forward() * (m_JumpPowerForward * m_ForwardAmount), engine::ForceMode::Acceleration);
+    }
+
+    if (engine::Node* model = Character.Get()) {
+        const glm::quat leanTo = engine::Mathf::Euler(0.0f, 0.0f, -(Lean * m_ForwardAmount * move.x));
+        model->SetLocalRotation(engine::Mathf::Slerp(model->LocalRotation(), leanTo, dt * 5.0f));
+    }
+}
+
+void GroundMechanics::Grounded() {
+    const float dt = GetWorld().GetClock().DeltaTime();
+    engine::Node& self = GetNode();
+    engine::PhysicsWorld* physics = GetWorld().Service<engine::PhysicsWorld>();
+
+    glm::vec3 p = self.Position();
+    // From last frame's forward amount: the probes reach further ahead and behind the faster it goes.
+    const float spread = Lerp(MinDistance, MaxDistance, m_ForwardAmount);
+    const float length = m_GroundCheckDistance + m_GroundCheckDistanceOffset;
+    const glm::vec3 forward = self.Forward();
+    const glm::vec3 lift(0.0f, m_GroundCheckDistance, 0.0f);
+    const glm::vec3 frontOrigin = p + lift + forward * spread;
+    const glm::vec3 rearOrigin = p + lift - forward * spread;
+
+    ForwardPosition = p;
+    BackwardPositon = p;
+    glm::vec3 normal(0.0f);
+    engine::RaycastHit hit;
+    const bool frontHit = physics && physics->Raycast(frontOrigin, kDown, hit, length, GroundMask);
+    if (frontHit) {
+        ForwardPosition = hit.point;
+        m_GroundNormal = hit.normal;
+        normal = hit.normal;
+    }
+    const bool rearHit = physics && physics->Raycast(rearOrigin, kDown, hit, length, GroundMask);
+    if (rearHit) {
+        BackwardPositon = hit.point;
+        normal += hit.normal;
+    }
+
+    if (frontHit || rearHit) {
+        // Glides rather than snaps: landings and steps ease in over a few frames.
+        p.y = Lerp(p.y, (ForwardPosition.y + BackwardPositon.y) * 0.5f, dt * 15.0f);
+        self.SetPosition(p);
+        m_IsGrounded = true;
+        if (IsAnimal) {
+            const glm::vec3 slopeForward = glm::cross(self.Right(), normal);
+            // Normals that cancel, or one along the right axis, give no direction: keep the pitch as it is.
+            if (glm::dot(slopeForward, slopeForward) > 1e-10f)
+                self.SetRotation(engine::Mathf::Slerp(self.Rotation(), engine::Mathf::LookRotation(slopeForward, kUp), dt * 2.5f));
+        }
+    } else {
+        m_IsGrounded = false;
+    }
+
+    if (engine::Animator* animator = m_Animator.Get()) animator->SetApplyRootMotion(m_IsGrounded);
+
+    const float weightTarget = m_IsGrounded ? 1.0f : 0.1f;
+    if (engine::GroundFollower* ik = m_GroundIK.Get()) ik->weight = engine::Mathf::MoveTowards(ik->weight, weightTarget, dt * 10.0f);
+    if (engine::GroundFollower* ik = m_GroundIKHuman.Get())
+        ik->weight = engine::Mathf::MoveTowards(ik->weight, weightTarget, dt * 10.0f);
+
+    if (engine::Rigidbody* body = m_Rigidbody.Get())
+        body->constraints = m_IsGrounded ? kRotationAndHeightLock : (body->constraints & ~RigidbodyConstraints::FreezePositionY);
+}
+
+void GroundMechanics::HandleGroundedMovement(bool jump) {
+    engine::Animator* animator = m_Animator.Get();
+    if (!jump || !animator || !InGroundedState(*animator) || !m_IsGrounded) return;
+    // Zero-length probes for the next check, so the take-off is not undone by the ground below.
+    m_GroundCheckDistance = 0.0f;
+    m_GroundCheckDistanceOffset = 0.0f;
+    if (engine::Rigidbody* body = m_Rigidbody.Get()) {
+        body->constraints = body->constraints & ~RigidbodyConstraints::FreezePositionY;
+        const glm::vec3 v = body->Velocity();
+        body->SetVelocity(glm::vec3(v.x, m_JumpPower, v.z));
+    }
+    m_IsGrounded = false;
+    animator->SetApplyRootMotion(false);
+}
+
+void GroundMechanics::HandleAirborneMovement() {
+    engine::Rigidbody* body = m_Rigidbody.Get();
+    if (!body) return;
+    const engine::PhysicsWorld* physics = GetWorld().Service<engine::PhysicsWorld>();
+    const glm::vec3 gravity = physics ? physics->Gravity() : glm::vec3(0.0f);
+    body->AddForce(gravity * m_GravityMultiplier - gravity, engine::ForceMode::Force);
+    if (body->Velocity().y < 0.0f) {
+        m_GroundCheckDistance = m_OrigGroundCheckDistance;
+        m_GroundCheckDistanceOffset = m_OrigGroundCheckOffsetDistance;
+    } else {
+        // While rising, look only a hair below the feet.
+        m_GroundCheckDistance = 0.01f;
+        m_GroundCheckDistanceOffset = 0.01f;
+    }
+}
+
+bool GroundMechanics::CanMove(const glm::vec3& direction) {
+    engine::PhysicsWorld* physics = GetWorld().Service<engine::PhysicsWorld>();
+    if (!physics) return true;
+    const glm::vec3 origin = GetNode().Position() + glm::vec3(0.0f, ForwarCastHeight, 0.0f);
+    return !physics->Raycast(origin, direction, ForwarCastDistance, ForwardMask);
+}
+
+void GroundMechanics::ApplyExtraTurnRotation() {
+    if (!m_IsGrounded) return;
+    const float dt = GetWorld().GetClock().DeltaTime();
+    const float turnSpeed = Lerp(m_StationaryTurnSpeed, m_MovingTurnSpeed, m_ForwardAmount);
+    GetNode().Rotate(glm::vec3(0.0f, m_TurnAmount * turnSpeed * dt, 0.0f));
+}
+
+void GroundMechanics::UpdateAnimator(const glm::vec3& move) {
+    engine::Animator* animator = m_Animator.Get();
+    if (!animator) return;
+    const float dt = GetWorld().GetClock().DeltaTime();
+    animator->SetFloat(ids::kForward, m_ForwardAmount, 0.1f, dt);
+    animator->SetFloat(ids::kTurn, m_TurnAmount, 0.1f, dt);
+    animator->SetBool(ids::kOnGround, m_IsGrounded);
+    animator->SetBool(ids::kCanMove, CanMoveForward);
+
+    const engine::Rigidbody* body = m_Rigidbody.Get();
+    const glm::vec3 velocity = body ? body->Velocity() : glm::vec3(0.0f);
+    animator->SetFloat(ids::kJumpHeight, velocity.y);
+    float jumpForward = 0.0f;
+    if (!m_IsGrounded) {
+        const glm::vec3 local = glm::inverse(GetNode().Rotation()) * velocity;
+        jumpForward = engine::Mathf::Normalize(local).z;
+    }
+    animator->SetFloat(ids::kJumpForward, jumpForward, 0.25f, dt);
+
+    animator->SetSpeed(m_IsGrounded && glm::length(move) > 0.0f ? m_AnimSpeedMultiplier : 1.0f);
+}
+
+void GroundMechanics::ClampRotation() {
+    const float dt = GetWorld().GetClock().DeltaTime();
+    engine::Node& self = GetNode();
+    const glm::quat q = self.Rotation();
+    // Heading only: the yaw part of the rotation, renormalised.
+    const glm::quat upright = glm::normalize(glm::quat(q.w, 0.0f, q.y, 0.0f));
+    self.SetRotation(engine::Mathf::Slerp(q, upright, dt * 100.0f));
+}
+
+void GroundMechanics::OnAnimatorMove() {
+    const float dt = GetWorld().GetClock().DeltaTime();
+    if (!m_IsGrounded || !(dt > 0.0f)) return;
+    engine::Rigidbody* body = m_Rigidbody.Get();
+    engine::Animator* animator = m_Animator.Get();
+    if (!body) return;
+    glm::vec3 v(0.0f);
+    if (HasRootMotion) {
+        if (animator) v = animator->DeltaPosition() * m_MoveSpeedMultiplier / dt;
+    } else if (animator && InGroundedState(*animator)) {
+        v = GetNode().Forward() * (m_NoRootMoveSpeedMultiplier * m_MoveSpeedMultiplier * m_ForwardAmount);
+    }
+    // Height belongs to the ground check: no vertical speed on the ground.
+    body->SetVelocity(glm::vec3(v.x, 0.0f, v.z));
+}
+
+PURRVALE_REGISTER(GroundMechanics) {
+    type.Field("Character", &GroundMechanics::Character);
+    type.Field("IsAnimal", &GroundMechanics::IsAnimal);
+    type.Field("HasRootMotion", &GroundMechanics::HasRootMotion);
+    type.Field("Lean", &GroundMechanics::Lean);
+    type.Field("m_MovingTurnSpeed", &GroundMechanics::m_MovingTurnSpeed);
+    type.Field("m_StationaryTurnSpeed", &GroundMechanics::m_StationaryTurnSpeed);
+    type.Field("m_JumpPower", &GroundMechanics::m_JumpPower);
+    type.Field("m_JumpPowerForward", &GroundMechanics::m_JumpPowerForward);
+    type.Field("m_GravityMultiplier", &GroundMechanics::m_GravityMultiplier);
+    type.Field("m_MoveSpeedMultiplier", &GroundMechanics::m_MoveSpeedMultiplier);
+    type.Field("m_NoRootMoveSpeedMultiplier", &GroundMechanics::m_NoRootMoveSpeedMultiplier);
+    type.Field("m_AnimSpeedMultiplier", &GroundMechanics::m_AnimSpeedMultiplier);
+    type.Field("m_GroundCheckDistance", &GroundMechanics::m_GroundCheckDistance);
+    type.Field("m_GroundCheckDistanceOffset", &GroundMechanics::m_GroundCheckDistanceOffset);
+    type.Field("MinDistance", &GroundMechanics::MinDistance);
+    type.Field("MaxDistance", &GroundMechanics::MaxDistance);
+    type.Field("GroundMask", &GroundMechanics::GroundMask);
+    type.Field("ForwardMask", &GroundMechanics::ForwardMask);
+    type.Field("ForwarCastHeight", &GroundMechanics::ForwarCastHeight);
+    type.Field("ForwarCastDistance", &GroundMechanics::ForwarCastDistance);
+}
+
+} // namespace game

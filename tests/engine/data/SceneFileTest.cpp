@@ -1,0 +1,266 @@
+#include "engine/core/World.h"
+#include "engine/data/EventList.h"
+#include "engine/data/Registry.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/data/SceneManager.h"
+#include "engine/core/Mathf.h"
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using engine::GameObject;
+using engine::Ref;
+using engine::World;
+
+namespace {
+
+enum class Mood { Calm, Curious, Grumpy };
+
+class Sample : public engine::Component {
+public:
+    float speed = 1.5f;
+    int lives = 3;
+    bool brave = false;
+    std::string label = "cat";
+    glm::vec3 offset{0, 1, 0};
+    engine::Color tint;
+    engine::AnimationCurve curve;
+    engine::LayerMask mask;
+    Mood mood = Mood::Calm;
+    Ref<GameObject> friendObject;
+    Ref<engine::Node> friendNode;
+    Ref<Sample> friendSample;
+    std::vector<Ref<GameObject>> flock;
+    std::vector<float> weights;
+    engine::EventList onPoke;
+
+    std::vector<std::string> calls;
+    void Purr() { calls.push_back("Purr"); }
+    void Say(const std::string& s) { calls.push_back("Say " + s); }
+    void Jump(float h) { calls.push_back("Jump float " + std::to_string(static_cast<int>(h * 10))); }
+    void Jump(int n) { calls.push_back("Jump int " + std::to_string(n)); }
+    void Follow(GameObject* o) { calls.push_back("Follow " + (o ? o->Name() : std::string("null"))); }
+};
+
+} // namespace
+
+template <>
+struct engine::EnumNames<Mood> {
+    static constexpr std::array<std::string_view, 3> names{"Calm", "Curious", "Grumpy"};
+};
+
+namespace {
+
+PURRVALE_REGISTER(Sample) {
+    type.Field("speed", &Sample::speed);
+    type.Field("lives", &Sample::lives);
+    type.Field("brave", &Sample::brave);
+    type.Field("label", &Sample::label);
+    type.Field("offset", &Sample::offset);
+    type.Field("tint", &Sample::tint);
+    type.Field("curve", &Sample::curve);
+    type.Field("mask", &Sample::mask);
+    type.Field("mood", &Sample::mood);
+    type.Field("friendObject", &Sample::friendObject);
+    type.Field("friendNode", &Sample::friendNode);
+    type.Field("friendSample", &Sample::friendSample);
+    type.Field("flock", &Sample::flock);
+    type.Field("weights", &Sample::weights);
+    type.Field("onPoke", &Sample::onPoke);
+    type.Operation("Purr", &Sample::Purr);
+    type.Operation("Say", &Sample::Say);
+    type.Operation("Jump", static_cast<void (Sample::*)(float)>(&Sample::Jump));
+    type.Operation("Jump", static_cast<void (Sample::*)(int)>(&Sample::Jump));
+    type.Operation("Follow", &Sample::Follow);
+}
+
+struct Built {
+    World world;
+    engine::Scene* scene = nullptr;
+    std::vector<std::string> errors;
+    bool ok = false;
+};
+
+std::unique_ptr<Built> BuildText(const std::string& text) {
+    auto b = std::make_unique<Built>();
+    nlohmann::json doc;
+    std::string error;
+    if (!engine::ParseJsonText(text, "scenes/Test.json", doc, error)) {
+        b->errors.push_back(error);
+        return b;
+    }
+    engine::SceneLoader loader(engine::ContentPaths(PURRVALE_TEST_DATA "/content"));
+    b->scene = &b->world.CreateScene("Test");
+    b->ok = loader.Build(doc, "scenes/Test.json", *b->scene, nullptr, b->errors);
+    if (b->ok) b->world.Activate(*b->scene);
+    return b;
+}
+
+} // namespace
+
+TEST(SceneFile, EveryKindOfDesignerValueLoads) {
+    auto b = BuildText(R"({"objects": [
+      {"name": "House", "tag": "Home", "layer": "Ground", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+       "children": [
+         {"name": "Cat", "components": [{"type": "Sample", "fields": {
+            "speed": 4, "lives": 9, "brave": true, "label": "Tom", "offset": [1, 0, -1], "tint": "#FF8000",
+            "curve": [[0, 0], [1, 2]], "mask": ["Default", "Player"], "mood": "Grumpy",
+            "friendObject": "@House/Dog", "friendNode": "@House/Dog", "friendSample": "@House/Dog:Sample",
+            "flock": ["@House/Dog", "@House", null], "weights": [0.5, 1],
+            "onPoke": [{"target": "@House/Dog", "operation": "Purr"},
+                       {"target": "@House/Dog:Sample", "operation": "Jump", "argument": 2},
+                       {"target": "@House/Dog", "operation": "Jump", "argument": 0.5},
+                       {"target": "@House/Dog", "operation": "Jump", "argument": 3, "argType": "float"},
+                       {"target": "@House/Dog", "operation": "Say", "argument": "meow"},
+                       {"target": "@House/Dog", "operation": "Follow", "argument": "@House/Cat"},
+                       {"target": "@House/Dog", "operation": "SetActive", "argument": false}]}}]},
+         {"name": "Dog", "active": true, "components": [{"type": "Sample", "enabled": false}]}
+       ]}
+    ]})");
+    ASSERT_TRUE(b->ok) << (b->errors.empty() ? "" : b->errors[0]);
+    GameObject* house = b->world.Find("House");
+    GameObject* cat = b->world.Find("House/Cat");
+    GameObject* dog = b->world.Find("House/Dog");
+    ASSERT_TRUE(house && cat && dog);
+    EXPECT_EQ(house->Tag(), "Home");
+    EXPECT_EQ(house->Layer(), 9);
+    EXPECT_NEAR(house->GetNode().Forward().x, 1.0f, 1e-5f);
+    auto* s = cat->GetComponent<Sample>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->speed, 4.0f);
+    EXPECT_EQ(s->lives, 9);
+    EXPECT_TRUE(s->brave);
+    EXPECT_EQ(s->label, "Tom");
+    EXPECT_EQ(s->offset, glm::vec3(1, 0, -1));
+    EXPECT_NEAR(s->tint.g, 128 / 255.0f, 1e-6f);
+    EXPECT_NEAR(s->curve.Evaluate(0.5f), 1.0f, 1e-5f);
+    EXPECT_EQ(s->mask.value, (1u << 0) | (1u << 8));
+    EXPECT_EQ(s->mood, Mood::Grumpy);
+    EXPECT_EQ(s->friendObject.Get(), dog);
+    EXPECT_EQ(s->friendNode.Get(), &dog->GetNode());
+    EXPECT_EQ(s->friendSample.Get(), dog->GetComponent<Sample>());
+    ASSERT_EQ(s->flock.size(), 3u);
+    EXPECT_EQ(s->flock[1].Get(), house);
+    EXPECT_FALSE(s->flock[2]);
+    EXPECT_FALSE(dog->GetComponent<Sample>()->Enabled());
+
+    s->onPoke.Invoke();
+    EXPECT_EQ(dog->GetComponent<Sample>()->calls,
+              (std::vector<std::string>{"Purr", "Jump int 2", "Jump float 5", "Jump float 30", "Say meow", "Follow Cat"}));
+    EXPECT_FALSE(dog->ActiveSelf());
+}
+
+TEST(SceneFile, BadFilesAreRefusedWithFileObjectAndField) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* message; // a part of the first error
+    };
+    const Case cases[] = {
+        {"syntax", "{\"objects\": [\n  {\"name\": \"A\",, }\n]}", "scenes/Test.json: line 2, column 16: syntax error"},
+        {"no objects", R"({"things": []})", "scenes/Test.json: (file): unknown key \"things\""},
+        {"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "scenes/Test.json: A: unknown component type \"Nope\""},
+        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"sped": 1}}]}]})",
+         "scenes/Test.json: A: Sample: unknown field \"sped\""},
+        {"wrong type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Sample", "fields": {"speed": "fast"}}]}]}]})",
+         "scenes/Test.json: A/B: Sample.speed: expected a number, found the text \"fast\""},
+        {"bad vector", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"offset": [1, 2]}}]}]})",
+         "scenes/Test.json: A: Sample.offset: expected an array of 3 numbers"},
+        {"bad enum", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"mood": "Sleepy"}}]}]})",
+         "Sample.mood: unknown value \"Sleepy\" (one of: Calm, Curious, Grumpy)"},
+        {"array element", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"weights": [1, true]}}]}]})",
+         "Sample.weights: element 1: expected a number"},
+        {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"friendObject": "@A/Ghost"}}]}]})",
+         "scenes/Test.json: A: Sample.friendObject: reference \"@A/Ghost\" names no object in this file"},
+        {"ambiguous reference",
+         R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"friendObject": "@Twin"}}]}, {"name": "Twin"}, {"name": "Twin"}]})",
+         "Sample.friendObject: reference \"@Twin\" is ambiguous: 2 objects have that path"},
+        {"component missing on target", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"friendSample": "@B"}}]}, {"name": "B"}]})",
+         "Sample.friendSample: object \"B\" has no component"},
+        {"unknown operation", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"onPoke": [{"target": "@A", "operation": "Bark"}]}}]}]})",
+         "Sample.onPoke: call 0: unknown operation \"Bark\" on \"A\""},
+        {"operation argument", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"onPoke": [{"target": "@A", "operation": "Purr", "argument": true}]}}]}]})",
+         "call 0: operation \"Purr\" on \"A\" takes no argument of kind bool"},
+        {"missing name", R"({"objects": [{"components": []}]})", "scenes/Test.json: (root): an object needs a \"name\""},
+        {"bad layer", R"({"objects": [{"name": "A", "layer": 40}]})", "scenes/Test.json: A: \"layer\" must be a layer number"},
+        {"missing prefab", R"({"objects": [{"name": "A", "prefab": "NoSuchPrefab"}]})",
+         "scenes/Test.json: (root): prefabs/NoSuchPrefab.json: cannot be read"},
+    };
+    for (const Case& c : cases) {
+        auto b = BuildText(c.text);
+        EXPECT_FALSE(b->ok) << c.what;
+        ASSERT_FALSE(b->errors.empty()) << c.what;
+        EXPECT_NE(b->errors[0].find(c.message), std::string::npos) << c.what << "\n  got: " << b->errors[0];
+        // Nothing of a refused file stays loaded.
+        if (b->scene) EXPECT_TRUE(b->scene->Objects().empty()) << c.what;
+    }
+}
+
+TEST(SceneFile, PrefabsKeepTheirOwnReferencesAndCanBeCopiedAtRunTime) {
+    World world;
+    engine::SceneManager scenes(world, engine::ContentPaths(PURRVALE_TEST_DATA "/content"));
+    engine::Scene* scene = scenes.LoadScene("WithPrefabs");
+    ASSERT_TRUE(scene);
+    GameObject* first = world.Find("Pets/Kitty");
+    GameObject* second = world.Find("Pets/Other");
+    ASSERT_TRUE(first && second);
+    auto* s1 = first->GetComponent<Sample>();
+    auto* s2 = second->GetComponent<Sample>();
+    EXPECT_EQ(s1->friendObject.Get(), world.Find("Pets/Kitty/Tail")) << "a prefab's reference points into its own copy";
+    EXPECT_EQ(s2->friendObject.Get(), world.Find("Pets/Other/Tail"));
+    EXPECT_NEAR(second->GetNode().Position().x, 5.0f, 1e-5f);
+    EXPECT_EQ(world.Find("Pets/Watcher")->GetComponent<Sample>()->friendObject.Get(), world.Find("Pets/Other/Tail"))
+        << "the scene refers into a prefab copy by its path in the scene";
+
+    GameObject* copy = scenes.Instantiate("Kitten", {0, 0, 7}, engine::Mathf::Euler(0, 180, 0), first);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Parent(), first);
+    EXPECT_TRUE(copy->ActiveInHierarchy());
+    EXPECT_NEAR(copy->GetNode().Position().z, 7.0f, 1e-5f);
+    EXPECT_NEAR(copy->GetNode().Forward().z, -1.0f, 1e-5f);
+    EXPECT_EQ(copy->GetComponent<Sample>()->friendObject.Get(), &copy->GetNode().Find("Tail")->GetGameObject());
+    EXPECT_EQ(scenes.Instantiate("NoSuchPrefab", {}, {1, 0, 0, 0}), nullptr);
+}
+
+TEST(SceneFile, BackgroundLoadReportsProgressAndActivatesAtTheEnd) {
+    World world;
+    engine::SceneManager scenes(world, engine::ContentPaths(PURRVALE_TEST_DATA "/content"));
+    std::vector<std::string> loaded;
+    scenes.Loaded.Connect([&](const std::string& name) { loaded.push_back(name); });
+    auto load = scenes.LoadSceneAsync("WithPrefabs");
+    auto second = scenes.LoadSceneAsync("Missing");
+    std::vector<float> progress;
+    for (int i = 0; i < 100 && !load->IsDone(); ++i) {
+        world.Frame(1.0 / 60);
+        progress.push_back(load->Progress());
+        if (!load->IsDone()) EXPECT_EQ(world.Find("Pets"), nullptr) << "nothing is live before activation";
+    }
+    ASSERT_TRUE(load->IsDone());
+    EXPECT_FALSE(load->Failed());
+    EXPECT_EQ(progress.back(), 1.0f);
+    EXPECT_TRUE(std::find(progress.begin(), progress.end(), 0.9f) != progress.end());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_NE(world.Find("Pets"), nullptr);
+    EXPECT_EQ(world.ActiveScene().Name(), "WithPrefabs");
+    EXPECT_EQ(loaded, std::vector<std::string>{"WithPrefabs"});
+    EXPECT_TRUE(second->IsDone());
+    EXPECT_TRUE(second->Failed());
+
+    EXPECT_TRUE(scenes.UnloadScene("WithPrefabs"));
+    EXPECT_EQ(world.Find("Pets"), nullptr);
+    EXPECT_FALSE(scenes.UnloadScene("Base")) << "the base scene stays";
+}
+
+TEST(SceneFile, ValidatorRejectsABadFileAndAcceptsAGoodOne) {
+    std::vector<std::string> errors;
+    engine::ContentPaths paths(PURRVALE_TEST_DATA "/content");
+    EXPECT_TRUE(engine::SceneLoader::Validate(paths.Scene("WithPrefabs"), paths, errors));
+    EXPECT_TRUE(errors.empty());
+    auto dir = std::filesystem::temp_directory_path() / "purrvale-validate";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Bad.json") << R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"lives": 1.5}}]}]})";
+    EXPECT_FALSE(engine::SceneLoader::Validate(dir / "Bad.json", paths, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Bad.json: A: Sample.lives: expected an integer, found the number 1.5");
+}

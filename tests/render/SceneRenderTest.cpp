@@ -1,0 +1,401 @@
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/support/AllocationCounter.h"
+#include <fstream>
+#include <set>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+using namespace render_test;
+using engine::Camera;
+using engine::Color;
+using engine::GameObject;
+using engine::Light;
+using engine::MeshRenderer;
+
+namespace {
+
+const Color kRed{0.9f, 0.1f, 0.1f, 1.0f};
+const Color kFloor{0.8f, 0.8f, 0.8f, 1.0f};
+const Color kSky{0.2f, 0.3f, 0.5f, 1.0f};
+
+class SceneRender : public RenderTest {
+protected:
+    MeshRenderer& AddMesh(GameObject& object, const std::string& mesh, const Color& color) {
+        auto& r = object.AddComponent<MeshRenderer>();
+        r.mesh = mesh;
+        r.color = color;
+        return r;
+    }
+
+    Camera& AddCamera(const glm::vec3& position, const glm::vec3& lookAt) {
+        GameObject& object = MakeObject("Camera", position);
+        object.SetTag("MainCamera");
+        object.GetNode().LookAt(lookAt);
+        auto& camera = object.AddComponent<Camera>();
+        camera.backgroundColor = kSky;
+        object.SetActive(true);
+        return camera;
+    }
+
+    Light& AddSun(const glm::vec3& direction) {
+        GameObject& object = MakeObject("Sun", glm::vec3(0.0f, 10.0f, 0.0f));
+        object.GetNode().SetForward(direction);
+        auto& light = object.AddComponent<Light>();
+        light.color = Color::White();
+        object.SetActive(true);
+        return light;
+    }
+
+    // A floor, a red box in the middle, two more boxes and a sun from the left that throws the red
+    // box's shadow to its right, where the camera sees it.
+    void BuildYard() {
+        GameObject& floor = MakeObject("Floor", glm::vec3(0.0f));
+        floor.GetNode().SetLocalScale(glm::vec3(2.0f, 1.0f, 2.0f));
+        AddMesh(floor, "Plane", kFloor);
+        floor.SetActive(true);
+        GameObject& red = MakeObject("Red", glm::vec3(0.0f, 0.5f, 0.0f));
+        AddMesh(red, "Cube", kRed);
+        red.SetActive(true);
+        GameObject& green = MakeObject("Green", glm::vec3(-2.5f, 0.5f, 2.0f));
+        AddMesh(green, "Cube", {0.2f, 0.7f, 0.25f, 1.0f});
+        green.SetActive(true);
+        GameObject& blue = MakeObject("Blue", glm::vec3(2.5f, 0.75f, 2.5f));
+        blue.GetNode().SetLocalScale(glm::vec3(1.5f));
+        blue.GetNode().SetEulerAngles({0.0f, 30.0f, 0.0f});
+        AddMesh(blue, "Sphere", {0.2f, 0.35f, 0.9f, 1.0f});
+        blue.SetActive(true);
+        m_Sun = &AddSun({1.0f, -1.0f, 0.2f});
+        m_Camera = &AddCamera({0.0f, 4.0f, -7.0f}, {0.0f, 0.5f, 1.0f});
+    }
+
+    Camera* m_Camera = nullptr;
+    Light* m_Sun = nullptr;
+};
+
+} // namespace
+
+TEST_F(SceneRender, RedBoxShowsWhereTheCameraProjectsIt) {
+    BuildYard();
+    Image image;
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+        colours.insert(image.rgba[i] | (image.rgba[i + 1] << 8) | (image.rgba[i + 2] << 16));
+    EXPECT_GT(colours.size(), 50u) << "a lit scene has many shades, not one colour";
+
+    const glm::vec3 centre = m_Camera->WorldToScreenPoint({0.0f, 0.5f, 0.0f});
+    EXPECT_NEAR(centre.x, kWidth / 2.0f, 1.0f) << "the box is straight ahead";
+    const int x = static_cast<int>(centre.x), y = static_cast<int>(centre.y);
+    EXPECT_TRUE(IsRed(image.At(x, y))) << "at the box's centre: " << glm::to_string(image.At(x, y));
+    EXPECT_GT(image.Count(x - 10, y - 10, x + 10, y + 10, IsRed), 350) << "the box covers the area around its centre";
+    // Left and right of the box's projected edges lies floor, not box.
+    const glm::vec3 left = m_Camera->WorldToScreenPoint({-1.2f, 0.0f, -0.5f});
+    EXPECT_FALSE(IsRed(image.At(left))) << glm::to_string(image.At(left));
+    // The sky is above the floor's far edge, in the camera's background colour.
+    const glm::ivec4 sky = image.At(kWidth / 2, kHeight - 3);
+    EXPECT_LE(ColourDistance(sky, {51, 76, 127, 255}), 2) << glm::to_string(sky);
+    EXPECT_GE(m_Render->Stats().objectsDrawn, 4);
+}
+
+TEST_F(SceneRender, ShadowDarkensTheFloorBesideTheBoxOnlyWhenTheLightCastsShadows) {
+    struct Case {
+        bool shadows;
+        bool expectDarker;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.shadows ? "shadows on" : "shadows off");
+        BuildYard();
+        m_Sun->shadows = c.shadows;
+        Image image;
+        ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+        // (1, 0, 0) sees the sun only through the red box; (-3, 0, -1) sees it freely.
+        const glm::ivec4 shaded = image.At(m_Camera->WorldToScreenPoint({1.0f, 0.0f, 0.0f}));
+        const glm::ivec4 open = image.At(m_Camera->WorldToScreenPoint({-3.0f, 0.0f, -1.0f}));
+        if (c.expectDarker) {
+            EXPECT_LT(Brightness(shaded), 0.75f * Brightness(open)) << glm::to_string(shaded) << " vs " << glm::to_string(open);
+            EXPECT_GT(m_Render->Stats().shadowDrawCalls, 0);
+        } else {
+            EXPECT_NEAR(Brightness(shaded), Brightness(open), 0.1f * Brightness(open));
+            EXPECT_EQ(m_Render->Stats().shadowDrawCalls, 0);
+        }
+        // The lit floor is brighter than the ambient light alone would make it.
+        EXPECT_GT(Brightness(open), 0.5f * 255.0f * 0.8f);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SceneRender, ScreenshotIsAPngOfTheWindowsSize) {
+    BuildYard();
+    m_Render->Ui().DrawText({20, kHeight - 60.0f, 400, 50}, "Purrvale render test", {28.0f, Color::White(),
+                            engine::TextAlign::UpperLeft, engine::FontStyle::Bold, true, 1.0f, engine::TextEffect::Outline});
+    m_World->Frame(kFrame);
+    const std::filesystem::path file = ArtifactDir() / "scene.png";
+    std::filesystem::remove(file);
+    std::string error;
+    ASSERT_TRUE(m_Window->SaveScreenshot(file, error)) << error;
+    Image read;
+    ASSERT_TRUE(Grab(*m_Window, read));
+    m_Window->Present();
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 33u);
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    EXPECT_TRUE(std::equal(signature, signature + 8, bytes.begin()));
+    EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR");
+    auto be32 = [&](size_t at) { return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]; };
+    EXPECT_EQ(be32(16), kWidth);
+    EXPECT_EQ(be32(20), kHeight);
+
+    int w = 0, h = 0, n = 0;
+    stbi_uc* decoded = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+    // The file's first row is the top of the picture: compare a red pixel near the box's centre
+    // and a sky pixel near the top edge with the framebuffer.
+    const glm::vec3 box = m_Camera->WorldToScreenPoint({0.0f, 0.5f, 0.0f});
+    for (glm::ivec2 p : {glm::ivec2(box), glm::ivec2(kWidth / 2, kHeight - 3), glm::ivec2(5, 5)}) {
+        const stbi_uc* q = decoded + (static_cast<size_t>(kHeight - 1 - p.y) * kWidth + static_cast<size_t>(p.x)) * 4;
+        EXPECT_LE(ColourDistance({q[0], q[1], q[2], 255}, read.At(p.x, p.y)), 0) << p.x << "," << p.y;
+    }
+    stbi_image_free(decoded);
+}
+
+TEST_F(SceneRender, LayerCullDistanceHidesObjectsBeyondIt) {
+    struct Case {
+        const char* what;
+        int layer;
+        float distance;
+        bool setDistances;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"layer 11 past its 35 units", 11, 40.0f, true, false},
+        {"layer 11 inside its 35 units", 11, 30.0f, true, true},
+        {"layer 0 keeps the far plane", 0, 40.0f, true, true},
+        {"no distances: the far plane", 11, 40.0f, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& box = MakeObject("Box", {0.0f, 0.0f, c.distance});
+        box.GetNode().SetLocalScale(glm::vec3(6.0f));
+        box.SetLayer(c.layer);
+        AddMesh(box, "Cube", kRed).unlit = true;
+        box.SetActive(true);
+        Camera& camera = AddCamera(glm::vec3(0.0f), {0.0f, 0.0f, 1.0f});
+        if (c.setDistances) {
+            float distances[32] = {};
+            distances[11] = 35.0f;
+            camera.SetLayerCullDistances(distances);
+        }
+        Image image;
+        ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+        EXPECT_EQ(IsRed(image.At(kWidth / 2, kHeight / 2)), c.visible) << glm::to_string(image.At(kWidth / 2, kHeight / 2));
+        EXPECT_EQ(m_Render->Stats().objectsDrawn, c.visible ? 1 : 0);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SceneRender, ManyBoxesSharingAMaterialDrawInOneCall) {
+    constexpr int kColumns = 20, kRows = 15;
+    for (int z = 0; z < kRows; ++z) {
+        for (int x = 0; x < kColumns; ++x) {
+            GameObject& box = MakeObject("Box", {(x - kColumns / 2) * 1.2f, 0.4f, 4.0f + z * 1.2f});
+            box.GetNode().SetLocalScale(glm::vec3(0.8f));
+            // Colours differ per object; they travel with the instance, not the material.
+            AddMesh(box, "Cube", {0.3f + 0.03f * x, 0.2f, 0.2f + 0.04f * z, 1.0f});
+            box.SetActive(true);
+        }
+    }
+    AddSun({0.3f, -1.0f, 0.4f});
+    AddCamera({0.0f, 14.0f, -6.0f}, {0.0f, 0.0f, 12.0f});
+    Image image;
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    const engine::RenderStats& stats = m_Render->Stats();
+    EXPECT_EQ(stats.objectsDrawn, kColumns * kRows);
+    EXPECT_EQ(stats.sceneDrawCalls, 1);
+    EXPECT_EQ(stats.shadowDrawCalls, 1);
+    EXPECT_EQ(stats.triangles, kColumns * kRows * 12);
+}
+
+TEST_F(SceneRender, DifferentMeshesAndTexturesSplitBatchesAndTexturesShow) {
+    // A texture in a content folder of its own: a solid green image.
+    const std::filesystem::path root = ArtifactDir() / "content";
+    std::filesystem::create_directories(root / "textures");
+    std::vector<uint8_t> green(16 * 16 * 4);
+    for (size_t i = 0; i < green.size(); i += 4) {
+        green[i] = 20;
+        green[i + 1] = 220;
+        green[i + 2] = 40;
+        green[i + 3] = 255;
+    }
+    ASSERT_TRUE(stbi_write_png((root / "textures" / "grass.png").string().c_str(), 16, 16, 4, green.data(), 64));
+    m_Render.reset();
+    engine::RenderSettings settings;
+    settings.contentRoot = root;
+    m_Render = std::make_unique<engine::RenderSystem>(*m_World, *m_Window, settings);
+
+    for (int i = 0; i < 6; ++i) {
+        GameObject& object = MakeObject("Thing", {-5.0f + 2.0f * i, 0.0f, 8.0f});
+        MeshRenderer& r = AddMesh(object, i % 2 ? "Sphere" : "Cube", Color::White());
+        if (i >= 4) r.texture = "grass"; // plain cubes 0, 2 and spheres 1, 3; textured cube 4, sphere 5
+        r.unlit = true;
+        object.SetActive(true);
+    }
+    AddCamera({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 8.0f});
+    Image image;
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    // plain cube, plain sphere, textured cube, textured sphere
+    EXPECT_EQ(m_Render->Stats().sceneDrawCalls, 4);
+    EXPECT_EQ(m_Render->Stats().objectsDrawn, 6);
+    const Camera* camera = Camera::Main(*m_World);
+    ASSERT_NE(camera, nullptr);
+    const glm::ivec4 textured = image.At(camera->WorldToScreenPoint({3.0f, 0.0f, 8.0f}));
+    const glm::ivec4 plain = image.At(camera->WorldToScreenPoint({-5.0f, 0.0f, 8.0f}));
+    EXPECT_LE(ColourDistance(textured, {20, 220, 40, 255}), 3) << glm::to_string(textured);
+    EXPECT_LE(ColourDistance(plain, {255, 255, 255, 255}), 1) << glm::to_string(plain);
+}
+
+TEST_F(SceneRender, UnknownMeshIsReportedWithTheObjectAndDrawsNothing) {
+    engine::Log::ClearHistory();
+    GameObject& object = MakeObject("Lamp", {0.0f, 0.0f, 5.0f});
+    AddMesh(object, "NoSuchModel", kRed);
+    object.SetActive(true);
+    AddCamera(glm::vec3(0.0f), {0.0f, 0.0f, 5.0f});
+    Image image;
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    EXPECT_EQ(m_Render->Stats().objectsDrawn, 0);
+    ASSERT_EQ(engine::Log::Count(engine::LogLevel::Error), 1);
+    const engine::LogEntry& entry = engine::Log::History().back();
+    EXPECT_NE(entry.message.find("mesh \"NoSuchModel\""), std::string::npos) << entry.message;
+    EXPECT_NE(entry.message.find("meshes/NoSuchModel.mesh.json"), std::string::npos) << entry.message;
+    EXPECT_EQ(entry.context, "Lamp");
+}
+
+TEST_F(SceneRender, RenderersFollowEnableDisableAndRendererLifetime) {
+    // Enabled before any renderer exists: the new renderer finds it.
+    m_Render.reset();
+    GameObject& early = MakeObject("Early", {0.0f, 0.0f, 6.0f});
+    AddMesh(early, "Cube", kRed).unlit = true;
+    early.SetActive(true);
+    m_Render = std::make_unique<engine::RenderSystem>(*m_World, *m_Window);
+    AddCamera(glm::vec3(0.0f), {0.0f, 0.0f, 6.0f});
+    Image image;
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    EXPECT_EQ(m_Render->Stats().objectsDrawn, 1);
+    EXPECT_TRUE(IsRed(image.At(kWidth / 2, kHeight / 2)));
+
+    early.SetActive(false);
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    EXPECT_EQ(m_Render->Stats().objectsDrawn, 0);
+    EXPECT_FALSE(IsRed(image.At(kWidth / 2, kHeight / 2)));
+
+    early.SetActive(true);
+    early.GetComponent<MeshRenderer>()->SetMesh("Sphere");
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    EXPECT_EQ(m_Render->Stats().objectsDrawn, 1);
+
+    m_World->Destroy(&early);
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    EXPECT_EQ(m_Render->Stats().objectsDrawn, 0);
+
+    // Without a renderer components do nothing, and come back when one is made.
+    m_Render.reset();
+    GameObject& late = MakeObject("Late", {0.0f, 0.0f, 6.0f});
+    AddMesh(late, "Cube", kRed);
+    late.SetActive(true);
+    m_World->Frame(kFrame);
+    EXPECT_EQ(late.GetComponent<MeshRenderer>()->ResolvedMesh(), nullptr);
+    m_Render = std::make_unique<engine::RenderSystem>(*m_World, *m_Window);
+    EXPECT_NE(late.GetComponent<MeshRenderer>()->ResolvedMesh(), nullptr);
+}
+
+TEST_F(SceneRender, HighestDepthCameraDrawsUnlessOneIsChosen) {
+    GameObject& box = MakeObject("Box", {0.0f, 0.0f, 6.0f});
+    AddMesh(box, "Cube", kRed).unlit = true;
+    box.SetActive(true);
+    Camera& towards = AddCamera(glm::vec3(0.0f), {0.0f, 0.0f, 6.0f});
+    Camera& away = AddCamera(glm::vec3(0.0f), {0.0f, 0.0f, -6.0f});
+    away.depth = 1.0f;
+    Image image;
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    EXPECT_EQ(m_Render->ActiveCamera(), &away);
+    EXPECT_FALSE(IsRed(image.At(kWidth / 2, kHeight / 2)));
+    m_Render->SetCamera(&towards);
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    EXPECT_EQ(m_Render->ActiveCamera(), &towards);
+    EXPECT_TRUE(IsRed(image.At(kWidth / 2, kHeight / 2)));
+    // A chosen camera that is switched off gives way to the depths again.
+    towards.SetEnabled(false);
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    EXPECT_EQ(m_Render->ActiveCamera(), &away);
+}
+
+TEST_F(SceneRender, ParticlesAreDrawnFacingTheCamera) {
+    AddCamera(glm::vec3(0.0f), {0.0f, 0.0f, 1.0f});
+    GameObject& emitter = MakeObject("Sparks", {0.0f, 0.0f, 6.0f});
+    auto& particles = emitter.AddComponent<engine::ParticleSystem>();
+    particles.emissionRate = 0.0f;
+    particles.startSpeed = 0.0f;
+    particles.shapeRadius = 0.0f;
+    particles.startSize = 2.0f;
+    particles.startColor = {1.0f, 0.9f, 0.1f, 1.0f};
+    particles.fadeOut = false;
+    particles.bursts = {{0.0f, 5.0f}};
+    emitter.SetActive(true);
+    Image image;
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    EXPECT_EQ(m_Render->Stats().particles, 5);
+    EXPECT_EQ(m_Render->Stats().particleDrawCalls, 1);
+    const glm::ivec4 centre = image.At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.r, 200) << glm::to_string(centre);
+    EXPECT_GT(centre.g, 180) << glm::to_string(centre);
+    EXPECT_LT(centre.b, 100) << glm::to_string(centre);
+}
+
+TEST_F(SceneRender, SteadyFrameAllocatesNothing) {
+    if (!testing_support::CountingAvailable()) GTEST_SKIP() << "allocation counting is off under the address sanitizer";
+    BuildYard();
+    for (int i = 0; i < 50; ++i) {
+        GameObject& box = MakeObject("Crate", {-6.0f + (i % 10) * 1.3f, 0.25f, 3.0f + (i / 10) * 1.3f});
+        box.GetNode().SetLocalScale(glm::vec3(0.5f));
+        AddMesh(box, i % 3 ? "Cube" : "Cylinder", {0.6f, 0.5f, 0.3f, i % 7 ? 1.0f : 0.5f});
+        box.SetActive(true);
+    }
+    GameObject& emitter = MakeObject("Smoke", {0.0f, 1.0f, 2.0f});
+    emitter.AddComponent<engine::ParticleSystem>().emissionRate = 60.0f;
+    emitter.SetActive(true);
+    const int overlay = m_Render->AddOverlay([](engine::UiDrawList& ui) {
+        ui.DrawRect({10, 10, 300, 60}, {0.0f, 0.0f, 0.0f, 0.5f}, 12.0f);
+        ui.DrawText({20, 15, 280, 50}, "Coins: 120  Level 3", {24.0f, Color::White(), engine::TextAlign::MiddleLeft,
+                    engine::FontStyle::Regular, true, 1.0f, engine::TextEffect::Shadow});
+        ui.DrawImage({330, 10, 60, 60}, nullptr, {0.9f, 0.8f, 0.2f, 1.0f}, {engine::FillMethod::Radial360, 0.6f, 2, true});
+    });
+    // Warm up: first frames grow every list to its working size.
+    for (int i = 0; i < 30; ++i) {
+        m_World->Frame(kFrame);
+        m_Window->Present();
+    }
+    long allocations = 0;
+    {
+        testing_support::CountAllocations count;
+        for (int i = 0; i < 10; ++i) {
+            m_World->Frame(kFrame);
+            m_Window->Present();
+        }
+        allocations = count.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(m_Render->Stats().particles, 0);
+    EXPECT_GT(m_Render->Stats().uiDrawCalls, 0);
+    m_Render->RemoveOverlay(overlay);
+}
