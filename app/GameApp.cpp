@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputScript.h"
+#include "engine/ui/UiSystem.h"
 #include <SDL2/SDL.h>
 #include <cmath>
 #include <cstdio>
@@ -54,11 +55,7 @@ int RunHeadless(const Options& options, GameSession& session) {
             return 2;
         }
         script->SetErrorHandler([](std::string_view message) { engine::Log::Error(message); });
-        script->SetUiPointResolver([&session](std::string_view path) -> std::optional<glm::vec2> {
-            engine::Log::Error("tap " + std::string(path) + ": no user interface in this run");
-            (void)session;
-            return std::nullopt;
-        });
+        script->SetUiPointResolver([&session](std::string_view path) { return session.Ui().ScreenCentreOf(path); });
     }
     const std::vector<std::string> traced = SplitList(options.trace);
     const double dt = options.dt;

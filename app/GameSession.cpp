@@ -1,6 +1,11 @@
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/vcam/VirtualCameraSystem.h"
 #include <system_error>
 
 namespace app {
@@ -31,9 +36,22 @@ GameSession::GameSession(const SessionSettings& settings) : m_Settings(settings)
     m_Systems.push_back(std::make_unique<PreferenceFlush>(*m_Prefs));
     m_World.AddSystem(*m_Systems.back());
     m_Scenes = std::make_unique<engine::SceneManager>(m_World, engine::ContentPaths(settings.contentRoot));
+    m_Scenes->SetDeterministic(settings.headless);
+    // The order of the frame's phases is fixed by the world; within a phase systems run in this order.
+    m_Physics = std::make_unique<engine::PhysicsWorld>(m_World);
+    m_Animation = std::make_unique<engine::AnimationSystem>(m_World, settings.contentRoot / "animation");
+    m_Ui = std::make_unique<engine::UiSystem>(m_World);
+    m_Ui->SetScreenSize(settings.screenWidth, settings.screenHeight);
+    m_Cameras = std::make_unique<engine::VirtualCameraSystem>(m_World);
+    engine::AudioSettings audio;
+    audio.contentRoot = settings.contentRoot;
+    audio.headless = settings.headless;
+    m_Audio = std::make_unique<engine::AudioSystem>(m_World, audio);
 }
 
 GameSession::~GameSession() {
+    // Scenes go first, while every system their components talk to is still there.
+    m_World.DestroyAllScenes();
     if (m_Prefs) m_Prefs->Flush();
 }
 

@@ -10,7 +10,12 @@
 
 namespace engine {
 class PreferenceStore;
-}
+class PhysicsWorld;
+class AnimationSystem;
+class VirtualCameraSystem;
+class UiSystem;
+class AudioSystem;
+} // namespace engine
 
 namespace app {
 
@@ -31,6 +36,8 @@ public:
     engine::SceneManager& Scenes() { return *m_Scenes; }
     engine::Input& Input() { return m_Input; }
     engine::PreferenceStore& Prefs() { return *m_Prefs; }
+    engine::UiSystem& Ui() { return *m_Ui; }
+    engine::AudioSystem& Audio() { return *m_Audio; }
     const SessionSettings& Settings() const { return m_Settings; }
 
     /// Loads the base scene ("Base") if the content has one; false when its file is bad.
@@ -44,6 +51,11 @@ private:
     engine::Input m_Input;
     std::unique_ptr<engine::PreferenceStore> m_Prefs;
     std::unique_ptr<engine::SceneManager> m_Scenes;
+    std::unique_ptr<engine::PhysicsWorld> m_Physics;
+    std::unique_ptr<engine::AnimationSystem> m_Animation;
+    std::unique_ptr<engine::UiSystem> m_Ui;
+    std::unique_ptr<engine::VirtualCameraSystem> m_Cameras;
+    std::unique_ptr<engine::AudioSystem> m_Audio;
     std::vector<std::unique_ptr<engine::System>> m_Systems;
 };
 

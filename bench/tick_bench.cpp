@@ -22,7 +22,7 @@ public:
     void RemoveUpdate() override {
         if (GameManager* gm = GameManager::Instance()) gm->m_TickUpdate.Remove(game::HandlerList::Bind<&Ticker::TickUpdate>(this));
     }
-    void TickUpdate() override { benchmark::DoNotOptimize(++ticks); }
+    void TickUpdate() final { benchmark::DoNotOptimize(++ticks); }
 };
 
 class Sleeper : public engine::Component {

@@ -76,6 +76,15 @@ bool Animator::EnsureBound() {
 }
 
 void Animator::Bind() {
+    // Nodes go back to the pose they had when first bound, so that switching controllers (or rebinding)
+    // does not take the last animated pose for the rest pose.
+    for (size_t n = 0; n < m_Nodes.size(); ++n) {
+        Node* node = m_Nodes[n].Get();
+        if (!node) continue;
+        if (m_Channels[n] & kChannelPosition) node->SetLocalPosition(m_DefaultPosition[n]);
+        if (m_Channels[n] & kChannelRotation) node->SetLocalRotation(m_DefaultRotation[n]);
+        if (m_Channels[n] & kChannelScale) node->SetLocalScale(m_DefaultScale[n]);
+    }
     Unbind();
     m_RebindPending = false;
     m_BoundName = m_ControllerName;
@@ -565,9 +574,9 @@ void Animator::StartTransition(int l, int state, float seconds, float offset, bo
         Push(l, Event::Enter, L.current);
         return;
     }
+    if (!L.current.handled) Push(l, Event::Update, L.current);
     EnterPlayback(l, L.next, state, offset, fixedOffset);
     Push(l, Event::Enter, L.next);
-    if (!L.current.handled) Push(l, Event::Update, L.current);
     L.inTransition = true;
     L.elapsed = 0.0f;
     L.duration = seconds;

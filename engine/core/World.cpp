@@ -31,14 +31,17 @@ World::World() {
     m_Destroys.reserve(64);
 }
 
-World::~World() {
-    // Tear the scenes down newest first, with the usual disable and destroy steps.
+void World::DestroyAllScenes() {
     while (m_Scenes.size() > 1) {
         m_Scenes.back()->m_Unloading = true;
         FinishUnloads();
     }
     Scene& base = BaseScene();
     while (!base.Roots().empty()) DestroyObjectNow(*base.Roots().back());
+}
+
+World::~World() {
+    DestroyAllScenes();
     for (RoutineTask* task : m_Routines) FreeTask(task);
     m_Routines.clear();
     m_Scenes.clear();

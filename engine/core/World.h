@@ -44,6 +44,9 @@ public:
     /// world position and rotation, and activates it when `target` is live.
     void Adopt(Scene& staging, GameObject& root, Scene& target, GameObject* parent, const glm::vec3& position,
                const glm::quat& rotation);
+    /// Tears every scene down (the base scene's objects too) with disable and destroy steps, newest
+    /// scene first; owners of systems call it before their systems go.
+    void DestroyAllScenes();
     /// Removes a scene that is not yet live, at once and without lifecycle calls.
     void Discard(Scene& scene);
     /// Unloads at the end of the frame: disable and destroy steps, then removal. The base scene stays.

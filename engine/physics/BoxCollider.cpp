@@ -1,6 +1,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/data/Registry.h"
-#include "engine/physics/BulletMath.h"
+#include "engine/physics/BulletBridge.h"
 #include <btBulletCollisionCommon.h>
 
 namespace engine {

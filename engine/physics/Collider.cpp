@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
-#include "engine/physics/BulletMath.h"
+#include "engine/physics/BulletBridge.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include <btBulletDynamicsCommon.h>

@@ -76,7 +76,6 @@ private:
     int m_AppliedLayer = 0;
     glm::vec3 m_SyncedPosition{0.0f};  // world pose of the own object, or the pose relative to the body
     glm::quat m_SyncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool m_Moved = false;              // a static collider moved in this step
 };
 
 } // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/core/Log.h"
 #include "engine/data/Registry.h"
-#include "engine/physics/BulletMath.h"
+#include "engine/physics/BulletBridge.h"
 #include <btBulletCollisionCommon.h>
 #include <limits>
 

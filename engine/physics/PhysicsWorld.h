@@ -140,6 +140,7 @@ private:
     void SyncColliderShapes();
     void SyncBodies(float dt);
     void SyncColliderPoses();
+    void ForgetTriggerContacts();
     void WriteBack();
     void GatherPairs();
     void CompareAndQueueEvents();
@@ -178,8 +179,7 @@ private:
     std::vector<Event> m_Events;
     std::vector<const btCollisionObject*> m_MovedStatics;
     std::vector<Collider*> m_ScratchColliders;
-    bool m_Stepping = false;   // inside Step: no nested steps
-    bool m_Delivering = false; // calls are being made
+    bool m_Stepping = false; // inside Step (calls included): no nested steps
 };
 
 } // namespace engine

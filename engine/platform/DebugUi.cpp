@@ -119,8 +119,12 @@ void DebugUi::Render(World& world) {
 }
 
 void DebugUi::DrawSceneWindow() {
+    // Laid out for the screen at hand: the tree on the left above the log.
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    const float logHeight = std::min(220.0f, screen.y * 0.35f);
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(420, 520), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(std::min(420.0f, screen.x * 0.45f), std::max(100.0f, screen.y - logHeight - 30.0f)),
+                             ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Scenes")) {
         ImGui::End();
         return;
@@ -175,9 +179,10 @@ void DebugUi::DrawObject(GameObject& object) {
 }
 
 void DebugUi::DrawLogWindow() {
-    const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(10, io.DisplaySize.y - 230), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 20, 220), ImGuiCond_FirstUseEver);
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    const float logHeight = std::min(220.0f, screen.y * 0.35f);
+    ImGui::SetNextWindowPos(ImVec2(10, screen.y - logHeight - 10), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(screen.x - 20, logHeight), ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Log")) {
         ImGui::End();
         return;

@@ -132,8 +132,9 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
     m_QuitRequested = false;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    m_GlDescription = std::string(m_GlEs ? "OpenGL ES " : "OpenGL ") + (version ? version : "?") + " / " +
-                      (renderer ? renderer : "?");
+    // ES contexts name themselves in the version ("OpenGL ES 3.2 Mesa ..."); desktop ones do not.
+    const std::string versionText = version ? version : "?";
+    m_GlDescription = (versionText.rfind("OpenGL", 0) == 0 ? "" : "OpenGL ") + versionText + " / " + (renderer ? renderer : "?");
     RefreshSizes();
     m_Resized = false;
     return true;

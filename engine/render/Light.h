@@ -12,8 +12,9 @@ enum class LightType : uint8_t { Directional };
 class RenderSystem;
 
 /// Designer fields: "type" ("Directional"), "color", "intensity", "shadows" (casts shadows),
-/// "shadowStrength" (0 none .. 1 black), "shadowBias" (depth offset, in shadow-map texels),
-/// "shadowNormalBias" (scene units the lookup moves off the surface). The renderer lights the scene
+/// "shadowStrength" (0 none .. 1 black), "shadowBias" (slope-scaled depth offset of casters),
+/// "shadowNormalBias" (how far, in shadow-map texels beyond the filter's reach, lookups move off
+/// the surface; more hides stripes of self-shadowing, too much lifts shadows off their casters). The renderer lights the scene
 /// with the brightest enabled directional light; ambient light is the renderer's (SetAmbientColor).
 class Light : public Component {
 public:
@@ -23,7 +24,7 @@ public:
     bool shadows = true;
     float shadowStrength = 1.0f;
     float shadowBias = 1.0f;
-    float shadowNormalBias = 0.05f;
+    float shadowNormalBias = 0.4f;
 
     void OnEnable() override;
     void OnDisable() override;

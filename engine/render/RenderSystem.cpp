@@ -333,12 +333,13 @@ void RenderSystem::CollectItems(const Camera& camera, const glm::mat4& viewProje
             ++m_Stats.objectsCulled;
             continue;
         }
-        if (r.castShadows) m_Casters.push_back({mesh->SortIndex(), 0.0f, i});
+        const bool transparent = r.transparent || r.color.a < 1.0f;
+        // See-through things throw no shadow, as glass and smoke should not.
+        if (r.castShadows && !transparent) m_Casters.push_back({mesh->SortIndex(), 0.0f, i});
         if (!camera.cullingMask.Contains(layer) || !SphereInFrustum(planes, centre, radius)) {
             ++m_Stats.objectsCulled;
             continue;
         }
-        const bool transparent = r.transparent || r.color.a < 1.0f;
         const DrawItem item{MaterialKey(*mesh, r.m_Texture, r.unlit, r.receiveShadows), depth, i};
         (transparent ? m_Transparent : m_Opaque).push_back(item);
     }
@@ -497,7 +498,9 @@ void RenderSystem::Render(World&) {
         const glm::vec3 lightColor = light ? glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity : glm::vec3(0.0f);
         glUniform3fv(u.lightDirection, 1, &lightDirection[0]);
         glUniform3fv(u.lightColor, 1, &lightColor[0]);
-        glUniform1f(u.shadowNormalOffset, light ? std::max(light->shadowNormalBias, 0.0f) : 0.0f);
+        // The filter reaches a texel and a half each way; the bias adds to that.
+        const float texelWorld = m_ShadowMap.TexelWorldSize();
+        glUniform1f(u.shadowNormalOffset, light ? texelWorld * (1.0f + 4.0f * std::max(light->shadowNormalBias, 0.0f)) : 0.0f);
         glUniform3f(u.ambient, m_Ambient.r, m_Ambient.g, m_Ambient.b);
         const glm::vec3 eye = camera->GetNode().Position();
         glUniform3fv(u.cameraPosition, 1, &eye[0]);

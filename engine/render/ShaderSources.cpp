@@ -16,7 +16,7 @@ layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec3 uLightDirection;   // the way the light travels, world space
-uniform float uShadowNormalOffset;
+uniform float uShadowNormalOffset; // world units
 
 out vec3 vWorldPosition;
 out vec3 vNormal;
@@ -27,15 +27,18 @@ out vec4 vShadowPosition;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    // Inverse transpose keeps normals right under scales that differ per axis.
-    vec3 normal = normalize(transpose(inverse(mat3(model))) * aNormal);
+    // For rotation times scale, the inverse transpose is the matrix itself with each axis divided by
+    // its scale squared: normals stay right under scales that differ per axis, without an inverse.
+    mat3 linear = mat3(model);
+    vec3 scaleSquared = vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2]));
+    vec3 normal = normalize(linear * (aNormal / max(scaleSquared, vec3(1e-12))));
     vWorldPosition = world.xyz;
     vNormal = normal;
     vUv = aUv;
     vColor = aColor * iColor;
-    // Moving the lookup point off the surface hides acne on faces the light grazes.
-    float grazing = 1.0 - clamp(dot(normal, -uLightDirection), 0.0, 1.0);
-    vShadowPosition = uLightViewProjection * vec4(world.xyz + normal * uShadowNormalOffset * grazing, 1.0);
+    // Looking the shadow up a little off the surface keeps a face out of its own shadow wherever the
+    // filter reaches into texels its slope puts nearer the light.
+    vShadowPosition = uLightViewProjection * vec4(world.xyz + normal * uShadowNormalOffset, 1.0);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -64,11 +67,12 @@ out vec4 fragColor;
 float Shadow(vec3 normal) {
     vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
     if (uShadowStrength <= 0.0 || p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
-    return mix(1.0, lit / 9.0, uShadowStrength);
+    // Four filtered lookups half a texel off centre: each compares four texels, so together they
+    // soften the edge over a 3 x 3 texel area at a quarter of the cost of nine.
+    vec2 d = 0.5 * uShadowTexel;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), p.z));
+    return mix(1.0, lit * 0.25, uShadowStrength);
 }
 
 void main() {

@@ -63,6 +63,7 @@ void ShadowMap::Fit(const glm::vec3& cameraPosition, const glm::quat& cameraRota
     m_View = glm::mat4_cast(glm::inverse(lightRotation));
     glm::vec3 c = glm::vec3(m_View * glm::vec4(centre, 1.0f));
     const float texel = 2.0f * radius / static_cast<float>(std::max(m_Size, 1));
+    m_TexelWorld = texel;
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     m_BoxMin = glm::vec3(c.x - radius, c.y - radius, c.z - radius - casterReach);

@@ -32,6 +32,8 @@ public:
     /// Binds the map as the render target, clears it and sets the viewport.
     void BeginPass() const;
     unsigned Texture() const { return m_Texture; }
+    /// The width of one texel in world units, after the last Fit.
+    float TexelWorldSize() const { return m_TexelWorld; }
     int Size() const { return m_Size; }
 
 private:
@@ -41,6 +43,7 @@ private:
     glm::mat4 m_View{1.0f};
     glm::mat4 m_ViewProjection{1.0f};
     glm::vec3 m_BoxMin{0.0f}, m_BoxMax{0.0f}; // light view space
+    float m_TexelWorld = 0.0f;
 };
 
 } // namespace engine

@@ -1,8 +1,11 @@
 // A UI picture: a texture or a plain rectangle in a colour, whole or partly filled (bars, timers).
 #pragma once
+#include "engine/data/FieldCodec.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/Graphic.h"
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -11,6 +14,11 @@ template <class T>
 class TypeBuilder;
 
 enum class ImageType : uint8_t { Simple, Filled };
+
+template <>
+struct EnumNames<ImageType> {
+    static constexpr std::array<std::string_view, 2> names{"Simple", "Filled"};
+};
 
 /// Designer fields: "color", "raycastTarget" (default true), "sprite" (a texture name in
 /// content/textures; empty: a plain rectangle), "type" ("Simple" or "Filled"), "fillMethod"

@@ -2,17 +2,23 @@
 #pragma once
 #include "engine/core/Color.h"
 #include "engine/core/Ref.h"
+#include "engine/data/FieldCodec.h"
 #include "engine/ui/UiBehaviour.h"
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace engine {
 
 class Graphic;
 class UiSystem;
-template <class T>
-class TypeBuilder;
 
 enum class SelectableTransition : uint8_t { None, ColorTint };
+
+template <>
+struct EnumNames<SelectableTransition> {
+    static constexpr std::array<std::string_view, 2> names{"None", "ColorTint"};
+};
 
 /// Designer fields: "interactable", "targetGraphic" (the graphic that shows the state; empty: the
 /// graphic on the same object), "transition" ("None" or "ColorTint") and the tints "normalColor",
@@ -46,8 +52,6 @@ public:
 
     /// Brings the tint (and what subclasses show) up to date; the UI system calls it every frame.
     virtual void RefreshVisual();
-
-    static void Describe(TypeBuilder<Selectable>& type);
 
 protected:
     Selectable() = default;

@@ -126,8 +126,12 @@ void VirtualCameraSystem::Compact() {
 }
 
 void VirtualCameraSystem::LateFrame(World& world) {
-    for (VirtualCameraBase* c : m_Cameras)
-        if (c->Priority != c->m_QueuedPriority) Requeue(*c);
+    // Numbered first and sorted once: sorting inside the walk would reorder what it walks.
+    for (VirtualCameraBase* c : m_Cameras) {
+        if (c->Priority == c->m_QueuedPriority) continue;
+        c->m_Sequence = m_NextSequence++;
+        c->m_QueuedPriority = c->Priority;
+    }
     Sort();
 
     CameraBrain* lead = m_Brains.empty() ? nullptr : m_Brains.front();

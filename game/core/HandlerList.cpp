@@ -1,38 +1,39 @@
 #include "game/core/HandlerList.h"
-#include <algorithm>
 
 namespace game {
 
 void HandlerList::Add(const Handler& handler) {
-    auto next = m_Entries ? std::make_shared<std::vector<Handler>>(*m_Entries) : std::make_shared<std::vector<Handler>>();
-    next->push_back(handler);
+    auto next = m_Entries ? std::make_shared<Entries>(*m_Entries) : std::make_shared<Entries>();
+    next->calls.push_back({handler.target, handler.call});
+    next->methods.push_back(handler.method);
     m_Entries = std::move(next);
 }
 
 void HandlerList::Remove(const Handler& handler) {
     if (!m_Entries) return;
-    auto it = std::find(m_Entries->rbegin(), m_Entries->rend(), handler);
-    if (it == m_Entries->rend()) return;
-    auto next = std::make_shared<std::vector<Handler>>();
-    next->reserve(m_Entries->size() - 1);
-    const Handler* skip = &*it;
-    for (const Handler& h : *m_Entries)
-        if (&h != skip) next->push_back(h);
-    m_Entries = std::move(next);
+    const Entries& current = *m_Entries;
+    for (size_t i = current.calls.size(); i-- > 0;) {
+        if (current.calls[i].target != handler.target || current.methods[i] != handler.method) continue;
+        auto next = std::make_shared<Entries>(current);
+        next->calls.erase(next->calls.begin() + static_cast<std::ptrdiff_t>(i));
+        next->methods.erase(next->methods.begin() + static_cast<std::ptrdiff_t>(i));
+        m_Entries = std::move(next);
+        return;
+    }
 }
 
 void HandlerList::Invoke() const {
     // Hold the list being walked: a handler may swap in a new one meanwhile.
-    std::shared_ptr<const std::vector<Handler>> entries = m_Entries;
+    std::shared_ptr<const Entries> entries = m_Entries;
     if (!entries) return;
-    for (const Handler& h : *entries) {
-        if (engine::Object::Lookup(h.index, h.generation) != h.target) continue;
-        h.call(h.target);
-    }
+    for (const Call& c : entries->calls) c.call(c.target);
 }
 
 bool HandlerList::Contains(const Handler& handler) const {
-    return m_Entries && std::find(m_Entries->begin(), m_Entries->end(), handler) != m_Entries->end();
+    if (!m_Entries) return false;
+    for (size_t i = 0; i < m_Entries->calls.size(); ++i)
+        if (m_Entries->calls[i].target == handler.target && m_Entries->methods[i] == handler.method) return true;
+    return false;
 }
 
 } // namespace game

@@ -11,9 +11,10 @@ namespace game {
 
 class HandlerList {
 public:
+    /// Entries hold plain pointers: the registration contract removes an entry when its component is
+    /// disabled, which destruction always does first.
     struct Handler {
         engine::Object* target = nullptr;
-        uint32_t index = 0, generation = 0;
         void (*call)(engine::Object*) = nullptr;
         const void* method = nullptr; // identifies the bound method for equality
 
@@ -24,25 +25,34 @@ public:
     template <auto Method, class T>
     static Handler Bind(T* target) {
         engine::Object* object = target;
-        return {object, object->HandleIndex(), object->HandleGeneration(),
-                [](engine::Object* o) { (static_cast<T*>(o)->*Method)(); }, &MethodKey<Method>};
+        return {object, [](engine::Object* o) { (static_cast<T*>(o)->*Method)(); }, &MethodKey<Method>};
     }
 
     /// Appends, also when the same pair is present already.
     void Add(const Handler& handler);
     /// Takes out the last entry equal to `handler`; nothing happens when none is.
     void Remove(const Handler& handler);
-    /// Calls every entry present when the call began, in order; entries whose target is gone are skipped.
+    /// Calls every entry present when the call began, in order.
     void Invoke() const;
 
-    bool Empty() const { return !m_Entries || m_Entries->empty(); }
-    size_t Count() const { return m_Entries ? m_Entries->size() : 0; }
+    bool Empty() const { return !m_Entries || m_Entries->calls.empty(); }
+    size_t Count() const { return m_Entries ? m_Entries->calls.size() : 0; }
     bool Contains(const Handler& handler) const;
 
 private:
     template <auto Method>
     static inline const char MethodKey = 0;
-    std::shared_ptr<const std::vector<Handler>> m_Entries;
+
+    // The hot part (what the broadcast walks) apart from what only Add and Remove compare.
+    struct Call {
+        engine::Object* target;
+        void (*call)(engine::Object*);
+    };
+    struct Entries {
+        std::vector<Call> calls;
+        std::vector<const void*> methods;
+    };
+    std::shared_ptr<const Entries> m_Entries;
 };
 
 } // namespace game

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/data/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -129,6 +130,23 @@ TEST_F(SceneRender, ShadowDarkensTheFloorBesideTheBoxOnlyWhenTheLightCastsShadow
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(SceneRender, OnlyTheFrontOfASurfaceIsDrawn) {
+    // Quads face -Z: the left one towards the camera, the right one turned away from it.
+    GameObject& towards = MakeObject("Towards", {-1.0f, 0.0f, 4.0f});
+    AddMesh(towards, "Quad", kRed).unlit = true;
+    towards.SetActive(true);
+    GameObject& away = MakeObject("Away", {1.0f, 0.0f, 4.0f});
+    away.GetNode().SetEulerAngles({0.0f, 180.0f, 0.0f});
+    AddMesh(away, "Quad", kRed).unlit = true;
+    away.SetActive(true);
+    Camera& camera = AddCamera(glm::vec3(0.0f), {0.0f, 0.0f, 1.0f});
+    Image image;
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    EXPECT_TRUE(IsRed(image.At(camera.WorldToScreenPoint({-1.0f, 0.0f, 4.0f}))));
+    EXPECT_FALSE(IsRed(image.At(camera.WorldToScreenPoint({1.0f, 0.0f, 4.0f}))));
+    EXPECT_EQ(m_Render->Stats().objectsDrawn, 2) << "both were sent; the GPU dropped the back";
 }
 
 TEST_F(SceneRender, ScreenshotIsAPngOfTheWindowsSize) {
@@ -398,4 +416,80 @@ TEST_F(SceneRender, SteadyFrameAllocatesNothing) {
     EXPECT_GT(m_Render->Stats().particles, 0);
     EXPECT_GT(m_Render->Stats().uiDrawCalls, 0);
     m_Render->RemoveOverlay(overlay);
+}
+
+TEST_F(SceneRender, SceneFilesSetEveryComponentsFields) {
+    // The camera culls layer 11 at 35 units, so of the two far red boxes only the one on layer 0 shows.
+    const char* text = R"({
+      "objects": [
+        {"name": "Sun", "rotation": [50, 0, 0], "components": [
+          {"type": "Light", "fields": {"color": "#FFFFFF", "intensity": 1.2, "shadows": false}}]},
+        {"name": "Eye", "tag": "MainCamera", "components": [
+          {"type": "Camera", "fields": {"fieldOfView": 40, "backgroundColor": "#000000",
+            "layerCullDistances": [0,0,0,0,0,0,0,0,0,0,0,35,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]}}]},
+        {"name": "Near", "position": [-1.5, 0, 10], "layer": 11, "components": [
+          {"type": "MeshRenderer", "fields": {"mesh": "cube", "color": "#00FF00", "unlit": true}}]},
+        {"name": "FarShown", "position": [4, 0, 40], "scale": [3, 3, 3], "components": [
+          {"type": "MeshRenderer", "fields": {"mesh": "Sphere", "color": [1, 0, 0], "unlit": true, "castShadows": false}}]},
+        {"name": "FarHidden", "position": [-4, 0, 40], "scale": [3, 3, 3], "layer": 11, "components": [
+          {"type": "MeshRenderer", "fields": {"mesh": "Sphere", "color": [1, 0, 0], "unlit": true}}]}
+      ]
+    })";
+    nlohmann::json doc = nlohmann::json::parse(text);
+    engine::SceneLoader loader(engine::ContentPaths(PURRVALE_SOURCE_CONTENT));
+    engine::Scene& scene = m_World->CreateScene("Test");
+    std::vector<std::string> errors;
+    ASSERT_TRUE(loader.Build(doc, "scenes/Test.json", scene, nullptr, errors)) << (errors.empty() ? "" : errors.front());
+    m_World->Activate(scene);
+    Image image;
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    Camera* camera = Camera::Main(*m_World);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 40.0f);
+    EXPECT_FLOAT_EQ(camera->CullDistance(11), 35.0f);
+    EXPECT_EQ(m_Render->Stats().objectsDrawn, 2);
+    const glm::ivec4 near = image.At(camera->WorldToScreenPoint({-1.5f, 0.0f, 10.0f}));
+    EXPECT_TRUE(near.g > 200 && near.r < 30) << glm::to_string(near);
+    EXPECT_TRUE(IsRed(image.At(camera->WorldToScreenPoint({4.0f, 0.0f, 40.0f}))));
+    EXPECT_FALSE(IsRed(image.At(camera->WorldToScreenPoint({-4.0f, 0.0f, 40.0f}))));
+}
+
+TEST(OpenGlEs, ShadersCompileAndDrawOnAnEs3Context) {
+    std::string why;
+    engine::Window* shared = SharedWindow(why);
+    if (!shared) GTEST_SKIP() << "no OpenGL context can be made here (" << why << ")";
+    engine::Window es;
+    engine::WindowSettings settings;
+    settings.title = "render tests (ES)";
+    settings.width = 320;
+    settings.height = 180;
+    settings.preferGlEs = true;
+    settings.vsync = false;
+    std::string error;
+    if (!es.Open(settings, error) || !es.IsGlEs()) {
+        shared->MakeCurrent();
+        GTEST_SKIP() << "no OpenGL ES 3 context here: " << (error.empty() ? es.GlDescription() : error);
+    }
+    es.MakeCurrent();
+    {
+        engine::World world;
+        engine::RenderSystem render(world, es);
+        ASSERT_TRUE(render.IsReady()) << render.Error();
+        GameObject& box = world.BaseScene().CreateObject("Box");
+        box.GetNode().SetPosition({0.0f, 0.0f, 5.0f});
+        box.AddComponent<MeshRenderer>().color = kRed;
+        GameObject& sun = world.BaseScene().CreateObject("Sun");
+        sun.GetNode().SetEulerAngles({30.0f, 20.0f, 0.0f});
+        sun.AddComponent<Light>();
+        world.BaseScene().CreateObject("Eye").AddComponent<Camera>();
+        render.Ui().DrawText({10, 10, 300, 40}, "ES text", 24.0f, Color::White());
+        world.Frame(kFrame);
+        Image image;
+        ASSERT_TRUE(Grab(es, image));
+        EXPECT_TRUE(IsRed(image.At(160, 90))) << glm::to_string(image.At(160, 90));
+        EXPECT_GT(image.Count(10, 10, 150, 50, [](const glm::ivec4& c) { return Brightness(c) > 200; }), 50) << "the text";
+        EXPECT_GT(render.Stats().shadowDrawCalls, 0);
+    }
+    es.Close();
+    shared->MakeCurrent();
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/World.h"
+#include "engine/data/SceneLoader.h"
 #include "tests/engine/anim/AnimTestRig.h"
 #include "tests/support/Probe.h"
 #include <gtest/gtest.h>
@@ -113,6 +114,42 @@ TEST(AnimBlendTree, WeightsFollowTheParameterEveryFrame) {
     EXPECT_NEAR(rig.BodyX(), 1.0f, 1e-6f);
 }
 
+TEST(AnimBlendTree, TwoDimensionalTreeWithANestedTree) {
+    // Body x: Idle 0, Walk 1, Run 4. Centre Idle, Walk ahead, Run to the right, and to the left a 1D tree
+    // on Forward from Idle to Run.
+    struct Case {
+        float turn, forward, bodyX;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 0.0f},   {0.2f, 0.2f, 0.2f * 1 + 0.2f * 4}, {0.0f, 1.0f, 1.0f},
+        {1.0f, 0.0f, 4.0f},   {-0.5f, 0.5f, 0.5f * 1 + 0.5f * (0.5f * 4)}, {-1.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Rig rig("Steer");
+        rig.animator.SetFloat("Turn", c.turn);
+        rig.animator.SetFloat("Forward", c.forward);
+        rig.Frames(2, kDt);
+        EXPECT_NEAR(rig.BodyX(), c.bodyX, 1e-5f) << c.turn << ", " << c.forward;
+    }
+    // The nested Run plays at half speed: twice as long, 1 s, like Idle beside it.
+    Rig rig("Steer");
+    rig.animator.SetFloat("Turn", -1.0f);
+    rig.animator.SetFloat("Forward", 0.5f);
+    rig.Frames(1, kDt);
+    EXPECT_NEAR(rig.animator.GetCurrentAnimatorStateInfo(0).length, 1.0f, 1e-5f);
+}
+
+TEST(AnimBlendTree, SpeedParameterMultipliesTheStateSpeed) {
+    Rig rig("Steer");
+    rig.animator.Play("Paced");
+    rig.animator.SetFloat("Pace", 4.0f);
+    rig.Frames(3, kDt); // two advances of 0.125 s at 0.5 x 4 over a 2 s clip
+    const engine::AnimatorStateInfo info = rig.animator.GetCurrentAnimatorStateInfo(0);
+    EXPECT_NEAR(info.normalizedTime, 0.25f, 1e-5f);
+    EXPECT_EQ(info.speed, 0.5f);
+    EXPECT_EQ(info.speedMultiplier, 4.0f);
+}
+
 // ---------------------------------------------------------------- cross-fades and play
 
 TEST(AnimCrossFade, DurationIsAFractionOfTheStateBeingLeft) {
@@ -173,6 +210,30 @@ TEST(AnimCrossFade, FixedTimeVariantAndOffset) {
     EXPECT_TRUE(rig.Current("Wave"));
     // Tail: 0 to 90 degrees over 2 s, now at 1.375 s.
     EXPECT_NEAR(TailYaw(rig), 90.0f * 1.375f / 2.0f, 0.05f);
+}
+
+TEST(AnimCrossFade, ANewCrossFadeCutsInFromTheStateShowingMore) {
+    // A 1 s fade to Wave, cut into by a fade to Spin after a quarter or three quarters of it.
+    for (int quarters : {1, 3}) {
+        JournalScope journal;
+        Rig rig;
+        rig.Frames(1, kDt);
+        rig.animator.CrossFade("Wave", 1.0f);
+        rig.Frames(1 + 2 * quarters, kDt);
+        journal.entries.clear();
+        rig.animator.CrossFade("Spin", 0.25f);
+        rig.Frames(1, kDt);
+        EXPECT_TRUE(rig.animator.GetNextAnimatorStateInfo(0).IsName("Spin"));
+        if (quarters == 1) {
+            EXPECT_TRUE(rig.Current("Grounded")) << "Wave showed a quarter: it is dropped";
+            EXPECT_EQ(journal.entries, (std::vector<std::string>{"wave.exit", "grounded.update"}));
+        } else {
+            EXPECT_TRUE(rig.Current("Wave")) << "Wave showed three quarters: it fades on into Spin";
+            EXPECT_EQ(journal.entries, (std::vector<std::string>{"grounded.exit", "wave.update"}));
+        }
+        // The source's length sets the new fade: Grounded (Idle) and Wave last 1 s and 2 s.
+        EXPECT_NEAR(rig.animator.GetAnimatorTransitionInfo(0).duration, quarters == 1 ? 0.25f : 0.5f, 1e-5f);
+    }
 }
 
 TEST(AnimPlay, AppliedAtTheNextEvaluationAndOnlyTheFirstRequest) {
@@ -538,10 +599,64 @@ TEST(AnimLifecycle, SystemMadeAfterTheAnimatorStillDrivesIt) {
     EXPECT_FALSE(animator.HasController());
 }
 
+TEST(AnimLifecycle, SwitchingControllersTakesEffectAtTheNextUse) {
+    Rig rig;
+    rig.animator.SetFloat("Forward", 1.0f);
+    rig.Frames(2, kDt);
+    EXPECT_NEAR(rig.BodyX(), 4.0f, 1e-6f);
+    rig.animator.SetController("Layered");
+    EXPECT_EQ(rig.animator.LayerCount(), 2);
+    EXPECT_NEAR(rig.animator.GetFloat("Forward"), 0.5f, 1e-6f) << "the new controller's defaults";
+    rig.Frames(1, kDt);
+    EXPECT_TRUE(rig.Current("Walk"));
+    EXPECT_NEAR(rig.BodyX(), 1.0f, 1e-6f);
+    // The tail is animated by both: the new controller starts from its original rest pose, not from
+    // wherever the old one left it.
+    rig.animator.CrossFade("Gesture.Wave", 0.0f, 1);
+    rig.Frames(1, kDt);
+    EXPECT_NEAR(TailYaw(rig), 0.0f, 1e-3f);
+    rig.animator.SetLayerWeight(1, 0.0f);
+    rig.Frames(1, kDt);
+    EXPECT_NEAR(rig.tail.GetNode().LocalRotation().w, 1.0f, 1e-6f);
+}
+
 TEST(AnimLifecycle, DestroyedChildIsSkipped) {
     Rig rig;
     rig.Frames(1, kDt);
     rig.world.Destroy(&rig.tail);
     rig.Frames(3, kDt);
     EXPECT_TRUE(rig.Current("Grounded"));
+}
+
+// ---------------------------------------------------------------- scene files
+
+TEST(AnimSceneFile, FieldsComeFromTheSceneFile) {
+    engine::World world;
+    engine::AnimationSystem animation(world, anim_test::DataFolder());
+    auto doc = nlohmann::json::parse(R"({"objects": [{"name": "Cat",
+        "components": [{"type": "Animator", "fields": {"controller": "Cat", "applyRootMotion": true, "speed": 2,
+                                                       "updateMode": "UnscaledTime"}}],
+        "children": [{"name": "Body", "children": [{"name": "Tail"}]}]}]})");
+    engine::Scene& scene = world.CreateScene("Test");
+    engine::SceneLoader loader{engine::ContentPaths{}};
+    std::vector<std::string> errors;
+    ASSERT_TRUE(loader.Build(doc, "test.json", scene, nullptr, errors)) << errors.front();
+    world.Activate(scene);
+    auto* animator = world.Find("Cat")->GetComponent<Animator>();
+    ASSERT_TRUE(animator);
+    EXPECT_EQ(animator->ControllerName(), "Cat");
+    EXPECT_TRUE(animator->ApplyRootMotion());
+    EXPECT_EQ(animator->Speed(), 2.0f);
+    EXPECT_EQ(animator->UpdateMode(), engine::AnimatorUpdateMode::UnscaledTime);
+    world.GetClock().SetTimeScale(0.0f);
+    animator->Play("Wave");
+    for (int i = 0; i < 3; ++i) world.Frame(kDt);
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.25f, 1e-5f) << "unscaled, at speed 2";
+
+    auto bad = nlohmann::json::parse(R"({"objects": [{"name": "Dog",
+        "components": [{"type": "Animator", "fields": {"updateMode": "Fixed"}}]}]})");
+    errors.clear();
+    EXPECT_FALSE(loader.Build(bad, "bad.json", world.CreateScene("Bad"), nullptr, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("updateMode"), std::string::npos) << errors.front();
 }

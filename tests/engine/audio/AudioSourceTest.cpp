@@ -37,13 +37,15 @@ int WarningsContaining(std::string_view text) {
     return n;
 }
 
-class AudioSourceTest : public testing::TestWithParam<Mode> {
+class AudioFixture : public testing::Test {
 protected:
+    explicit AudioFixture(Mode mode) : m_Mode(mode) {}
+
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         Log::SetEcho(false);
         Log::ClearHistory();
-        m_Root = audio_test::FreshContent(std::string("source-") + (GetParam() == Mode::Headless ? "h" : "d"));
+        m_Root = audio_test::FreshContent(std::string("source-") + (m_Mode == Mode::Headless ? "h" : "d"));
         Sound("one", 22050);     // 1 s
         Sound("half", 11025);    // 0.5 s
         Sound("eighth", 2756);   // just under 0.125 s
@@ -63,10 +65,12 @@ protected:
     AudioSystem& StartAudio(int channels = 32) {
         AudioSettings settings;
         settings.contentRoot = m_Root;
-        settings.headless = GetParam() == Mode::Headless;
+        settings.headless = m_Mode == Mode::Headless;
         settings.channels = channels;
         m_Audio = std::make_unique<AudioSystem>(m_World, settings);
-        if (GetParam() == Mode::DummyDevice) EXPECT_TRUE(m_Audio->HasDevice()) << m_Audio->SilentReason();
+        if (m_Mode == Mode::DummyDevice) {
+            EXPECT_TRUE(m_Audio->HasDevice()) << m_Audio->SilentReason();
+        }
         return *m_Audio;
     }
 
@@ -85,9 +89,21 @@ protected:
 
     bool Device() const { return m_Audio && m_Audio->HasDevice(); }
 
+    Mode m_Mode;
     World m_World;
     std::filesystem::path m_Root;
     std::unique_ptr<AudioSystem> m_Audio;
+};
+
+class AudioSourceTest : public AudioFixture, public testing::WithParamInterface<Mode> {
+protected:
+    AudioSourceTest() : AudioFixture(GetParam()) {}
+};
+
+// What only the mixer does; the dummy driver opens a device that plays into nothing.
+class AudioMixerTest : public AudioFixture {
+protected:
+    AudioMixerTest() : AudioFixture(Mode::DummyDevice) {}
 };
 
 INSTANTIATE_TEST_SUITE_P(AudioModes, AudioSourceTest, testing::Values(Mode::Headless, Mode::DummyDevice), ModeName);
@@ -108,7 +124,9 @@ TEST_P(AudioSourceTest, PlaysForTheClipLengthThenStops) {
     EXPECT_EQ(s.Time(), 0.0f);
     EXPECT_EQ(s.Channel(), -1);
     EXPECT_EQ(audio.BusyChannelCount(), 0) << "an ended clip must give its channel back";
-    if (Device()) EXPECT_EQ(Mix_Playing(-1), 0);
+    if (Device()) {
+        EXPECT_EQ(Mix_Playing(-1), 0);
+    }
 }
 
 TEST_P(AudioSourceTest, PlayAgainRestartsFromTheStart) {
@@ -134,7 +152,9 @@ TEST_P(AudioSourceTest, LoopKeepsPlayingAndTimeWrapsWithinOneCycle) {
     m_World.Frame(3.25);
     EXPECT_TRUE(s.IsPlaying());
     EXPECT_NEAR(s.Time(), 0.75f, 1e-5f);
-    if (Device()) EXPECT_EQ(Mix_Playing(s.Channel()), 1);
+    if (Device()) {
+        EXPECT_EQ(Mix_Playing(s.Channel()), 1);
+    }
 }
 
 TEST_P(AudioSourceTest, StopEndsTheClipAndItsOneShotsAtOnce) {
@@ -148,7 +168,9 @@ TEST_P(AudioSourceTest, StopEndsTheClipAndItsOneShotsAtOnce) {
     EXPECT_FALSE(s.IsPlaying());
     EXPECT_EQ(s.Time(), 0.0f);
     EXPECT_EQ(audio.BusyChannelCount(), 0);
-    if (Device()) EXPECT_EQ(Mix_Playing(channel), 0);
+    if (Device()) {
+        EXPECT_EQ(Mix_Playing(channel), 0);
+    }
     Frames(10);
     EXPECT_FALSE(s.IsPlaying()) << "a stopped loop stays stopped";
     s.Stop();  // stopping twice is harmless
@@ -164,7 +186,9 @@ TEST_P(AudioSourceTest, PauseHoldsThePositionAndUnPauseGoesOn) {
     EXPECT_TRUE(s.IsPaused());
     Frames(20);
     EXPECT_FLOAT_EQ(s.Time(), 0.25f) << "a paused clip neither moves nor ends";
-    if (Device()) EXPECT_EQ(Mix_Paused(s.Channel()), 1);
+    if (Device()) {
+        EXPECT_EQ(Mix_Paused(s.Channel()), 1);
+    }
     s.UnPause();
     EXPECT_TRUE(s.IsPlaying());
     Frames(5);
@@ -268,6 +292,44 @@ TEST_P(AudioSourceTest, PitchChangesHowFastTheClipRuns) {
     EXPECT_TRUE(slow.IsPlaying());
     Frames(1);
     EXPECT_FALSE(slow.IsPlaying());
+}
+
+TEST_F(AudioMixerTest, OtherPitchesPlayResampledCopiesOfTheClip) {
+    StartAudio();
+    if (!Device()) GTEST_SKIP() << "no audio device: " << m_Audio->SilentReason();
+    AudioSource& normal = Source("one", false, "Normal");
+    AudioSource& fast = Source("one", false, "Fast");
+    fast.pitch = 2.0f;
+    AudioSource& slow = Source("one", false, "Slow");
+    slow.pitch = 0.5f;
+    normal.Play();
+    fast.Play();
+    slow.Play();
+    const Mix_Chunk* base = Mix_GetChunk(normal.Channel());
+    const Mix_Chunk* up = Mix_GetChunk(fast.Channel());
+    const Mix_Chunk* down = Mix_GetChunk(slow.Channel());
+    ASSERT_TRUE(base && up && down);
+    EXPECT_NEAR(up->alen, base->alen / 2.0, 8.0);
+    EXPECT_NEAR(down->alen, base->alen * 2.0, 8.0);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    if (format == AUDIO_S16SYS) {
+        // Twice as fast takes every other frame; half as fast puts a midpoint between neighbours.
+        const auto* b = reinterpret_cast<const int16_t*>(base->abuf);
+        const auto* u = reinterpret_cast<const int16_t*>(up->abuf);
+        const auto* d = reinterpret_cast<const int16_t*>(down->abuf);
+        for (int frame : {10, 101, 777}) {
+            EXPECT_EQ(u[frame * channels], b[2 * frame * channels]) << frame;
+            EXPECT_EQ(d[2 * frame * channels], b[frame * channels]) << frame;
+            EXPECT_NEAR(d[(2 * frame + 1) * channels], (b[frame * channels] + b[(frame + 1) * channels]) / 2.0, 1.0);
+        }
+    }
+    // The copy is made once per pitch and shared.
+    AudioSource& fast2 = Source("one", false, "Fast2");
+    fast2.pitch = 2.0f;
+    fast2.Play();
+    EXPECT_EQ(Mix_GetChunk(fast2.Channel()), up);
 }
 
 TEST_P(AudioSourceTest, PlaybackRunsOnRealTimeWhateverTheTimeScale) {

@@ -1,13 +1,16 @@
-// Steady physics steps and queries must not touch the heap. Counts every malloc made on this thread
-// while counting is on (operator new ends in malloc, and so does the simulation's allocator).
+// Steady physics steps and queries must not touch the heap. The counter sits under every malloc
+// wrapper a test of this program may bring: whichever weak malloc the link keeps (this file's or
+// another test's) hands over to __libc_malloc, which is defined here, counts, and passes the request
+// to the C library by a path that does not come back. Sanitizer builds own malloc: the tests skip.
 #include "tests/engine/physics/PhysicsTestScene.h"
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PHYSICS_COUNTS_ALLOCATIONS 0 // the sanitizer owns malloc
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PHYSICS_COUNTS_ALLOCATIONS 0
 #else
 #define PHYSICS_COUNTS_ALLOCATIONS 1
 #endif
@@ -26,31 +29,32 @@ struct CountAllocations {
 } // namespace
 
 #if PHYSICS_COUNTS_ALLOCATIONS
-// glibc's own entry points; these wrappers only count and pass on, so every block still comes from
-// and goes back to the one allocator.
 extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
 
-void* malloc(size_t size) noexcept {
+// The C library's memalign serves small alignments with its own malloc internally, so this does not
+// call itself; the block is an ordinary one that free takes back.
+void* __libc_malloc(std::size_t size) {
     if (t_Counting) ++t_Allocations;
-    return __libc_malloc(size);
+    return __libc_memalign(alignof(std::max_align_t), size);
 }
-void* calloc(size_t count, size_t size) noexcept {
+// Weak, like any other test's wrapper: one is kept, and all of them end in __libc_malloc above.
+__attribute__((weak)) void* malloc(std::size_t size) noexcept { return __libc_malloc(size); }
+__attribute__((weak)) void* calloc(std::size_t count, std::size_t size) noexcept {
     if (t_Counting) ++t_Allocations;
     return __libc_calloc(count, size);
 }
-void* realloc(void* p, size_t size) noexcept {
+__attribute__((weak)) void* realloc(void* p, std::size_t size) noexcept {
     if (t_Counting) ++t_Allocations;
     return __libc_realloc(p, size);
 }
-void* aligned_alloc(size_t alignment, size_t size) noexcept {
+__attribute__((weak)) void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
     if (t_Counting) ++t_Allocations;
     return __libc_memalign(alignment, size);
 }
-int posix_memalign(void** out, size_t alignment, size_t size) noexcept {
+__attribute__((weak)) int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
     if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
     if (t_Counting) ++t_Allocations;
     void* p = __libc_memalign(alignment, size);

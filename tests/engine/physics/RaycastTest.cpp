@@ -331,3 +331,33 @@ TEST(Raycast, OverlapSphereListsEachTouchingColliderOnce) {
     EXPECT_EQ(found.front(), &ball);
     EXPECT_EQ(s.physics.OverlapSphere({0, 3, 0}, 0.5f, found), 0);
 }
+
+TEST(Raycast, ShapeSettingsChangedAtRunTimeApplyAtTheNextStep) {
+    PhysicsScene s;
+    BoxCollider& box = s.Box("Box", {0, 0, 0}, {1, 1, 1});
+    s.Floor().GetGameObject().SetLayer(Layers::NameToLayer("Ground"));
+    SphereCollider& ball = s.Sphere("Ball", {5, 0.5f, 0}, 0.5f);
+    PhysicsScene::Body(ball.GetGameObject());
+    s.Steps(1);
+    box.size = {4, 4, 4};
+    box.center = {0, 1, 0};
+    RaycastHit hit;
+    ASSERT_TRUE(s.physics.Raycast({0, 10, 0}, kDown, hit));
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f) << "not before the step";
+    s.Steps(1);
+    ASSERT_TRUE(s.physics.Raycast({0, 10, 0}, kDown, hit));
+    EXPECT_NEAR(hit.point.y, 3.0f, 1e-4f);
+
+    box.isTrigger = true;
+    s.Steps(1);
+    ASSERT_TRUE(s.physics.Raycast({0, 10, 0}, kDown, hit, PhysicsWorld::kInfinity, LayerMask::All(), QueryTriggers::Ignore));
+    EXPECT_EQ(hit.collider->GetGameObject().Name(), "Floor");
+
+    // A body's collider grows: the body is rebuilt and rises to stand on the bigger sphere.
+    ball.radius = 1.0f;
+    s.Steps(60);
+    EXPECT_NEAR(ball.GetNode().Position().y, 1.0f, 0.02f);
+    ASSERT_TRUE(s.physics.Raycast({5, 10, 0}, kDown, hit));
+    EXPECT_EQ(hit.collider, &ball);
+    EXPECT_NEAR(hit.point.y, ball.GetNode().Position().y + 1.0f, 1e-3f);
+}

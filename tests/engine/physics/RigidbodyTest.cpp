@@ -253,6 +253,26 @@ TEST(Rigidbody, CollidersOnChildObjectsMoveWithTheBody) {
     EXPECT_NEAR(bounds.extents.x, 0.5f, 1e-4f);
 }
 
+TEST(Rigidbody, ATurnedColliderOnAChildDoesNotTurnTheBodysNode) {
+    PhysicsScene s;
+    s.Floor();
+    GameObject& crate = s.Object("Crate", {0, 2, 0});
+    crate.GetNode().SetLocalEulerAngles({0, 30, 0});
+    Rigidbody& body = PhysicsScene::Body(crate);
+    body.constraints = RigidbodyConstraints::FreezeRotation;
+    GameObject& shell = s.Object("Shell", {1, 2, 0}, 0, &crate);
+    shell.GetNode().SetLocalEulerAngles({0, 45, 0});
+    BoxCollider& box = shell.AddComponent<BoxCollider>();
+    const glm::quat crateTurn = crate.GetNode().Rotation();
+    const glm::vec3 offset = shell.GetNode().Position() - crate.GetNode().Position();
+    s.Steps(100);
+    EXPECT_NEAR(std::abs(glm::dot(crate.GetNode().Rotation(), crateTurn)), 1.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(shell.GetNode().Position() - crate.GetNode().Position(), offset), 0.0f, 1e-4f);
+    EXPECT_NEAR(box.GetBounds().Min().y, 0.0f, 0.02f) << "the box rests on the floor";
+    EXPECT_NEAR(body.Position().y, crate.GetNode().Position().y, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(body.Rotation(), crateTurn)), 1.0f, 1e-5f);
+}
+
 TEST(Rigidbody, DisablingTheBodyLeavesItsCollidersStaticUntilItComesBack) {
     PhysicsScene s;
     SphereCollider& ball = s.Sphere("Ball", {0, 5, 0}, 0.5f);

@@ -147,6 +147,14 @@ TEST(Trigger, LeavingByDeactivationDisablingOrDestructionIsNoExit) {
             EXPECT_EQ(ballProbe.triggerEnters, 2);
             EXPECT_EQ(zoneProbe.triggerExits, 0);
         }
+        if (how == How::DeactivateObject) {
+            // Off and on again between two steps: still a fresh overlap.
+            ball.GetGameObject().SetActive(false);
+            ball.GetGameObject().SetActive(true);
+            s.Steps(1);
+            EXPECT_EQ(zoneProbe.triggerEnters, 3);
+            EXPECT_EQ(zoneProbe.triggerExits, 0);
+        }
     }
 }
 

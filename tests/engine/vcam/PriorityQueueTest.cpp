@@ -62,6 +62,23 @@ TEST(VcamPriority, APriorityChangeIsNoticedAtTheNextUpdateAndRequeuesAsMostRecen
     EXPECT_EQ(w.brain.ActiveVirtualCamera(), &b);
 }
 
+TEST(VcamPriority, EveryPriorityChangedInAFrameIsNoticedInThatFrame) {
+    VcamWorld w;
+    VirtualCamera& a = w.AddCamera("A", {0, 0, 0});
+    VirtualCamera& b = w.AddCamera("B", {1, 0, 0});
+    VirtualCamera& c = w.AddCamera("C", {2, 0, 0});
+    w.Step();
+    ASSERT_EQ(w.brain.ActiveVirtualCamera(), &c);
+    // Lowering the head moves it behind the others while the changes are being collected.
+    c.Priority = 5;
+    b.Priority = 8;
+    w.Step();
+    EXPECT_EQ(w.brain.ActiveVirtualCamera(), &a);
+    ASSERT_EQ(w.system.Queue().size(), 3u);
+    EXPECT_EQ(w.system.Queue()[1], &b);
+    EXPECT_EQ(w.system.Queue()[2], &c);
+}
+
 TEST(VcamPriority, MoveToTopLeadsOnlyAmongEquals) {
     VcamWorld w;
     VirtualCamera& a = w.AddCamera("A", {0, 0, 0}, 10);

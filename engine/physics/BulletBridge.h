@@ -1,4 +1,4 @@
-// Conversions between the engine's GLM values and the simulation's (used by the physics sources only).
+// What the physics sources share about the simulation: value conversions and what its objects stand for.
 #pragma once
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btTransform.h>
@@ -7,6 +7,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 namespace engine::bullet {
+
+/// What a simulation object stands for, in its user index; its user pointer is that component.
+constexpr int kColliderObject = 1; // a static collider's or a trigger's own object
+constexpr int kBodyObject = 2;     // a Rigidbody's body, carrying its solid colliders
 
 inline btVector3 ToBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
 inline btQuaternion ToBt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }

@@ -1,0 +1,53 @@
+#include "engine/ui/Canvas.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/World.h"
+#include "engine/data/Registry.h"
+#include "engine/ui/UiSystem.h"
+#include <cmath>
+
+namespace engine {
+
+void Canvas::OnEnable() {
+    if (UiSystem* ui = GetWorld().Service<UiSystem>()) ui->Register(*this);
+}
+
+void Canvas::OnDisable() {
+    if (m_System) m_System->Unregister(*this);
+}
+
+float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
+    if (reference.x <= 0.0f || reference.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) return 1.0f;
+    // Blending the logarithms keeps a 2x wider and 2x narrower screen symmetric about the reference.
+    const float logWidth = std::log2(screen.x / reference.x);
+    const float logHeight = std::log2(screen.y / reference.y);
+    return std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, Mathf::Clamp01(match)));
+}
+
+float Canvas::ScaleFactor() const {
+    const UiSystem* ui = GetWorld().Service<UiSystem>();
+    const glm::vec2 screen = ui ? ui->ScreenSize()
+                                : glm::vec2(float(UiSystem::DefaultScreenWidth), float(UiSystem::DefaultScreenHeight));
+    return ScaleFor(screen, referenceResolution, matchWidthOrHeight);
+}
+
+glm::vec2 Canvas::Size() const {
+    const UiSystem* ui = GetWorld().Service<UiSystem>();
+    const glm::vec2 screen = ui ? ui->ScreenSize()
+                                : glm::vec2(float(UiSystem::DefaultScreenWidth), float(UiSystem::DefaultScreenHeight));
+    return screen / ScaleFor(screen, referenceResolution, matchWidthOrHeight);
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (const GameObject* o = GetGameObject().Parent(); o; o = o->Parent())
+        if (const Canvas* c = o->GetComponent<Canvas>(); c && c->Enabled()) return false;
+    return true;
+}
+
+PURRVALE_REGISTER(Canvas) {
+    type.Field("sortingOrder", &Canvas::sortingOrder);
+    type.Field("referenceResolution", &Canvas::referenceResolution);
+    type.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
+
+} // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/ui/Text.h"
+#include "engine/data/Registry.h"
+#include "engine/ui/UiEnumNames.h"
+
+namespace engine {
+
+void Text::Paint(UiDrawList& list, const Rect& pixels, glm::vec2 pixelScale, const Color& drawColor, RenderSystem*) {
+    if (text.empty()) return;
+    TextStyle style;
+    style.size = fontSize * pixelScale.y;
+    style.color = drawColor;
+    style.align = alignment;
+    style.fontStyle = bold ? FontStyle::Bold : FontStyle::Regular;
+    style.wrap = wrap;
+    style.lineSpacing = lineSpacing;
+    style.effect = effect;
+    style.effectColor = effectColor;
+    // The effect fades with the text, so a hidden panel's outlines go with it.
+    style.effectColor.a *= drawColor.a;
+    style.effectDistance = effectDistance * pixelScale.y;
+    list.DrawText(pixels, text, style);
+}
+
+PURRVALE_REGISTER(Text) {
+    type.Base<Graphic>();
+    type.Field("text", &Text::text);
+    type.Field("fontSize", &Text::fontSize);
+    type.Field("alignment", &Text::alignment);
+    type.Field("bold", &Text::bold);
+    type.Field("wrap", &Text::wrap);
+    type.Field("lineSpacing", &Text::lineSpacing);
+    type.Field("effect", &Text::effect);
+    type.Field("effectColor", &Text::effectColor);
+    type.Field("effectDistance", &Text::effectDistance);
+    type.Operation("SetText", &Text::SetText);
+}
+
+} // namespace engine

@@ -1,0 +1,32 @@
+// An on-screen button that holds a named input button (such as "Jump") while a finger presses it.
+#pragma once
+#include "engine/input/Input.h"
+#include "engine/ui/UiBehaviour.h"
+#include <string>
+
+namespace engine {
+
+/// Put it on an object with a UiRect and an image. Designer field: "buttonName" (default "Jump").
+/// While at least one pointer that went down on it is still down, the button is held through
+/// Input::SetButton with InputSource::OnScreen, so game code sees GetButtonDown in the frame of the
+/// press and GetButtonUp in the frame of the release. Sliding off does not let go; lifting does, as
+/// does disabling it.
+class UiInputButton : public UiBehaviour {
+public:
+    std::string buttonName = "Jump";
+
+    bool IsHeld() const { return m_Holding > 0; }
+
+    void OnDisable() override;
+    void OnPointerDown(const PointerEvent& e) override;
+    void OnPointerUp(const PointerEvent& e) override;
+
+private:
+    void Feed(bool down);
+
+    int m_Holding = 0;
+    Input* m_Input = nullptr;
+    ButtonId m_Button;
+};
+
+} // namespace engine

@@ -1,0 +1,409 @@
+#include "engine/ui/UiSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiBehaviour.h"
+#include "engine/ui/UiRect.h"
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// What the enclosing canvas groups say at one object of a walk, from the root down.
+struct GroupState {
+    float alpha = 1.0f;         // product up to a group that ignores its parents
+    float chainAlpha = 1.0f;    // product of every group since the tree began (for not drawing at all)
+    bool blocksRaycasts = true;
+    bool interactable = true;
+
+    void Apply(const CanvasGroup& group) {
+        const float a = group.Alpha();
+        if (group.ignoreParentGroups) {
+            alpha = a;
+            blocksRaycasts = group.blocksRaycasts;
+            interactable = group.interactable;
+        } else {
+            alpha *= a;
+            blocksRaycasts = blocksRaycasts && group.blocksRaycasts;
+            interactable = interactable && group.interactable;
+        }
+        chainAlpha *= a;
+    }
+};
+
+// Depth first in hierarchy order (a parent before its children, earlier siblings first), the order
+// of drawing. `visit(object, rect, state)` returns false to leave out the object's subtree.
+template <class Visit>
+void Walk(GameObject& object, GroupState state, bool isRoot, Visit& visit) {
+    if (!object.ActiveInHierarchy() || object.IsDestroyPending()) return;
+    UiRect* rect = UiRect::Of(object);
+    if (rect) {
+        const UiRect::Parts& parts = rect->GetParts();
+        // A nested canvas starts a tree of its own for the alpha-0 rule.
+        if (!isRoot && parts.canvas && parts.canvas->IsActiveAndEnabled()) state.chainAlpha = 1.0f;
+        if (parts.group && parts.group->IsActiveAndEnabled()) state.Apply(*parts.group);
+    }
+    if (!visit(object, rect, state)) return;
+    // Bounds read each step: visits never change the tree, but stay safe if one ever does.
+    const auto& children = object.GetNode().Children();
+    for (size_t i = 0; i < children.size(); ++i) Walk(children[i]->GetGameObject(), state, false, visit);
+}
+
+bool Usable(const Graphic* g) { return g && g->IsActiveAndEnabled() && !g->IsDestroyPending(); }
+
+} // namespace
+
+UiSystem::UiSystem(World& world) : m_World(world) {
+    m_Canvases.reserve(16);
+    m_Sorted.reserve(16);
+    m_Selectables.reserve(64);
+    m_Hits.reserve(256);
+    m_World.AddSystem(*this);
+    m_World.SetService<UiSystem>(this);
+    // Components enabled before the service existed had nobody to register with.
+    std::vector<Canvas*> canvases;
+    m_World.FindObjectsOfType(canvases);
+    for (Canvas* c : canvases)
+        if (c->Enabled() && c->GetGameObject().ActiveChain() && !c->IsDestroyPending()) Register(*c);
+    std::vector<Selectable*> selectables;
+    m_World.FindObjectsOfType(selectables);
+    for (Selectable* s : selectables)
+        if (s->Enabled() && s->GetGameObject().ActiveChain() && !s->IsDestroyPending()) Register(*s);
+}
+
+UiSystem::~UiSystem() {
+    for (Canvas* c : m_Canvases) c->m_System = nullptr;
+    for (Selectable* s : m_Selectables) s->m_System = nullptr;
+    if (m_OverlayHost && m_World.Service<RenderSystem>() == m_OverlayHost) m_OverlayHost->RemoveOverlay(m_OverlayId);
+    m_World.RemoveSystem(*this);
+    if (m_World.Service<UiSystem>() == this) m_World.SetService<UiSystem>(nullptr);
+}
+
+void UiSystem::SetScreenSize(int width, int height) {
+    const glm::vec2 size(float(std::max(width, 1)), float(std::max(height, 1)));
+    if (size == m_ScreenSize) return;
+    m_ScreenSize = size;
+    UiRect::InvalidateLayout();
+    m_HitsDirty = true;
+}
+
+// ---------------------------------------------------------------- registration
+
+void UiSystem::Register(Canvas& canvas) {
+    if (canvas.m_System == this) return;
+    canvas.m_System = this;
+    canvas.m_Serial = m_NextSerial++;
+    m_Canvases.push_back(&canvas);
+    m_HitsDirty = true;
+}
+
+void UiSystem::Unregister(Canvas& canvas) {
+    if (canvas.m_System != this) return;
+    canvas.m_System = nullptr;
+    std::erase(m_Canvases, &canvas);
+    m_HitsDirty = true;
+}
+
+void UiSystem::Register(Selectable& selectable) {
+    if (selectable.m_System == this) return;
+    selectable.m_System = this;
+    m_Selectables.push_back(&selectable);
+}
+
+void UiSystem::Unregister(Selectable& selectable) {
+    if (selectable.m_System != this) return;
+    selectable.m_System = nullptr;
+    std::erase(m_Selectables, &selectable);
+}
+
+// ---------------------------------------------------------------- layout and raycasts
+
+void UiSystem::SortCanvases() {
+    m_Sorted.clear();
+    for (Canvas* c : m_Canvases)
+        if (c->IsActiveAndEnabled() && !c->IsDestroyPending() && c->IsRootCanvas()) m_Sorted.push_back(c);
+    // Serials are unique, so plain sort gives one order (and, unlike a stable sort, needs no buffer).
+    std::sort(m_Sorted.begin(), m_Sorted.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->m_Serial < b->m_Serial;
+    });
+}
+
+void UiSystem::RebuildHits() {
+    m_Hits.clear();
+    SortCanvases();
+    auto visit = [this](GameObject&, UiRect* rect, const GroupState& state) {
+        if (!rect || !state.blocksRaycasts) return true;
+        Graphic* graphic = rect->GetParts().graphic;
+        if (Usable(graphic) && graphic->raycastTarget) m_Hits.push_back({graphic, rect->ScreenRect()});
+        return true;
+    };
+    for (Canvas* canvas : m_Sorted) Walk(canvas->GetGameObject(), GroupState{}, true, visit);
+    m_HitsDirty = false;
+    m_HitsFrame = m_World.FrameCount();
+}
+
+Graphic* UiSystem::RaycastHits(glm::vec2 point) {
+    if (m_HitsDirty || m_HitsFrame != m_World.FrameCount()) RebuildHits();
+    for (size_t i = m_Hits.size(); i-- > 0;) {
+        const Hit& hit = m_Hits[i];
+        if (hit.rect.Contains(point) && Usable(hit.graphic)) return hit.graphic;
+    }
+    return nullptr;
+}
+
+Graphic* UiSystem::Raycast(glm::vec2 screenPoint) { return RaycastHits(screenPoint); }
+
+std::optional<glm::vec2> UiSystem::ScreenCentreOf(std::string_view scenePath) const {
+    const GameObject* object = m_World.Find(scenePath);
+    if (!object || !object->ActiveInHierarchy()) return std::nullopt;
+    const UiRect* rect = UiRect::Of(*object);
+    if (!rect || !rect->RootCanvas()) return std::nullopt;
+    return rect->ScreenRect().Centre();
+}
+
+// ---------------------------------------------------------------- pointers
+
+namespace {
+
+// The object a pointer over `hit` talks to: the nearest, from the hit upwards to its root canvas,
+// with an active and enabled UiBehaviour.
+GameObject* ReceiverOf(Graphic* hit) {
+    if (!hit) return nullptr;
+    for (GameObject* o = &hit->GetGameObject(); o; o = o->Parent()) {
+        for (auto& c : o->Components())
+            if (auto* b = dynamic_cast<UiBehaviour*>(c.get()); b && b->IsActiveAndEnabled() && !b->IsDestroyPending())
+                return o;
+        if (const Canvas* canvas = o->GetComponent<Canvas>(); canvas && canvas->Enabled() && canvas->IsRootCanvas())
+            break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+template <class Call>
+void UiSystem::Dispatch(GameObject& receiver, Call&& call) {
+    // By index with the count taken first: a receiver may add components to its object.
+    const auto& components = receiver.Components();
+    const size_t count = components.size();
+    for (size_t i = 0; i < count && i < components.size(); ++i) {
+        auto* b = dynamic_cast<UiBehaviour*>(components[i].get());
+        if (b && b->IsActiveAndEnabled() && !b->IsDestroyPending()) call(*b);
+    }
+    // Receivers may move, hide or show anything: raycast afresh from here on.
+    m_HitsDirty = true;
+    UiRect::InvalidateLayout();
+}
+
+PointerEvent UiSystem::MakeEvent(const Pointer& pointer, glm::vec2 delta) const {
+    PointerEvent e;
+    e.pointerId = pointer.id;
+    e.position = pointer.position;
+    e.pressPosition = pointer.pressPosition;
+    e.delta = delta;
+    return e;
+}
+
+UiSystem::Pointer* UiSystem::FindPointer(int id) {
+    for (Pointer& p : m_Pointers)
+        if (p.inUse && p.id == id) return &p;
+    return nullptr;
+}
+
+UiSystem::Pointer* UiSystem::NewPointer(int id, bool isMouse) {
+    for (Pointer& p : m_Pointers) {
+        if (p.inUse) continue;
+        p = Pointer{};
+        p.id = id;
+        p.inUse = true;
+        p.isMouse = isMouse;
+        return &p;
+    }
+    return nullptr;
+}
+
+GameObject* UiSystem::Track(Pointer& pointer, glm::vec2 position) {
+    pointer.position = position;
+    Graphic* hit = RaycastHits(position);
+    pointer.over = hit != nullptr;
+    GameObject* receiver = ReceiverOf(hit);
+    GameObject* previous = pointer.hoverTarget.Get();
+    if (receiver != previous) {
+        pointer.hoverTarget.Reset(receiver);
+        const PointerEvent e = MakeEvent(pointer);
+        if (previous) Dispatch(*previous, [&](UiBehaviour& b) { b.OnPointerExit(e); });
+        if (receiver) Dispatch(*receiver, [&](UiBehaviour& b) { b.OnPointerEnter(e); });
+    }
+    return receiver;
+}
+
+void UiSystem::Press(Pointer& pointer, GameObject* receiver) {
+    pointer.pressed = true;
+    pointer.pressPosition = pointer.position;
+    pointer.pressTarget.Reset(receiver);
+    if (!receiver) return;
+    const PointerEvent e = MakeEvent(pointer);
+    Dispatch(*receiver, [&](UiBehaviour& b) { b.OnPointerDown(e); });
+}
+
+void UiSystem::Drag(Pointer& pointer, glm::vec2 delta) {
+    if (!pointer.pressed) return;
+    GameObject* target = pointer.pressTarget.Get();
+    if (!target || delta == glm::vec2(0.0f)) return;
+    const PointerEvent e = MakeEvent(pointer, delta);
+    Dispatch(*target, [&](UiBehaviour& b) { b.OnDrag(e); });
+}
+
+void UiSystem::Release(Pointer& pointer, bool allowClick, GameObject* receiverUnder) {
+    if (!pointer.pressed) return;
+    GameObject* target = pointer.pressTarget.Get();
+    pointer.pressed = false;
+    pointer.pressTarget.Reset();
+    if (!target) return;
+    const PointerEvent e = MakeEvent(pointer);
+    Dispatch(*target, [&](UiBehaviour& b) { b.OnPointerUp(e); });
+    if (allowClick && receiverUnder == target && !target->IsDestroyPending())
+        Dispatch(*target, [&](UiBehaviour& b) { b.OnPointerClick(e); });
+}
+
+void UiSystem::Forget(Pointer& pointer) {
+    if (pointer.pressed) Release(pointer, false, nullptr);
+    if (GameObject* previous = pointer.hoverTarget.Get()) {
+        pointer.hoverTarget.Reset();
+        const PointerEvent e = MakeEvent(pointer);
+        Dispatch(*previous, [&](UiBehaviour& b) { b.OnPointerExit(e); });
+    }
+    pointer = Pointer{};
+}
+
+void UiSystem::ProcessTouch(const Touch& touch, uint64_t frame) {
+    Pointer* pointer = FindPointer(touch.fingerId);
+    if (pointer && pointer->isMouse) {
+        // The mouse stopped or started emulating touch: its old kind of data goes.
+        Forget(*pointer);
+        pointer = nullptr;
+    }
+    const bool begins = touch.phase == TouchPhase::Began;
+    if (pointer && begins) {
+        // A press whose end was never seen: let go of it without a click.
+        Forget(*pointer);
+        pointer = nullptr;
+    }
+    if (!pointer) {
+        pointer = NewPointer(touch.fingerId, false);
+        if (!pointer) return;
+        pointer->position = touch.position;
+    }
+    pointer->seenFrame = frame;
+    const glm::vec2 delta = touch.position - pointer->position;
+    GameObject* receiver = Track(*pointer, touch.position);
+    switch (touch.phase) {
+    case TouchPhase::Began:
+        Press(*pointer, receiver);
+        break;
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary:
+        Drag(*pointer, delta);
+        break;
+    case TouchPhase::Ended:
+    case TouchPhase::Canceled:
+        Drag(*pointer, delta);
+        Release(*pointer, touch.phase == TouchPhase::Ended, receiver);
+        // A touch's data goes with its end: from here on this finger is over no UI.
+        Forget(*pointer);
+        break;
+    }
+}
+
+void UiSystem::ProcessMouse(const Input& input, uint64_t frame) {
+    const glm::vec2 position = input.MousePosition();
+    if (!m_MouseSeen) {
+        // A mouse that never moved or clicked is taken to be absent (touch devices, headless runs).
+        bool pressedAny = false;
+        for (int b = 0; b < Input::MouseButtonCount; ++b) pressedAny = pressedAny || input.GetMouseButton(b);
+        if (position == glm::vec2(0.0f) && input.MouseDelta() == glm::vec2(0.0f) && !pressedAny) return;
+        m_MouseSeen = true;
+    }
+    Pointer* pointer = FindPointer(Input::MouseFingerId);
+    if (!pointer) {
+        pointer = NewPointer(Input::MouseFingerId, true);
+        if (!pointer) return;
+        pointer->position = position;
+    }
+    pointer->seenFrame = frame;
+    const glm::vec2 delta = position - pointer->position;
+    GameObject* receiver = Track(*pointer, position);
+    if (input.GetMouseButtonUp(0)) {
+        Drag(*pointer, delta);
+        Release(*pointer, true, receiver);
+    }
+    if (input.GetMouseButtonDown(0)) {
+        if (pointer->pressed) Release(*pointer, false, nullptr);
+        Press(*pointer, receiver);
+    } else if (input.GetMouseButton(0)) {
+        Drag(*pointer, delta);
+    }
+}
+
+void UiSystem::PointerEvents(World& world) {
+    UiRect::InvalidateLayout();
+    m_HitsDirty = true;
+    Input* input = world.Service<Input>();
+    const uint64_t frame = world.FrameCount();
+    if (input) {
+        for (int i = 0; i < input->TouchCount(); ++i) ProcessTouch(input->GetTouch(i), frame);
+        if (!input->MouseEmulatesTouch()) ProcessMouse(*input, frame);
+    }
+    // Pointers the input no longer reports (a new Input, the mouse now emulating touch): let go.
+    for (Pointer& p : m_Pointers)
+        if (p.inUse && p.seenFrame != frame) Forget(p);
+}
+
+bool UiSystem::IsPointerOverUI(int pointerId) const {
+    for (const Pointer& p : m_Pointers)
+        if (p.inUse && p.id == pointerId) return p.over;
+    return false;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void UiSystem::Paint(UiDrawList& list, RenderSystem* render) {
+    UiRect::InvalidateLayout();
+    SortCanvases();
+    auto visit = [&list, render](GameObject&, UiRect* rect, const GroupState& state) {
+        // Under a group of alpha 0 nothing draws, but a nested canvas further down may start over.
+        if (state.chainAlpha <= 0.0f || !rect) return true;
+        Graphic* graphic = rect->GetParts().graphic;
+        if (!Usable(graphic)) return true;
+        const Color& tint = graphic->Tint();
+        Color c{graphic->color.r * tint.r, graphic->color.g * tint.g, graphic->color.b * tint.b,
+                graphic->color.a * tint.a * state.alpha};
+        if (c.a <= 0.0f) return true;
+        graphic->Paint(list, rect->ScreenRect(), rect->PixelScale(), c, render);
+        return true;
+    };
+    for (Canvas* canvas : m_Sorted) Walk(canvas->GetGameObject(), GroupState{}, true, visit);
+}
+
+void UiSystem::LateFrame(World&) {
+    // After the per-frame and late calls, before any drawing: this frame's drawing shows the states.
+    for (size_t i = 0; i < m_Selectables.size(); ++i) m_Selectables[i]->RefreshVisual();
+}
+
+void UiSystem::Render(World& world) {
+    RenderSystem* render = world.Service<RenderSystem>();
+    if (render == m_OverlayHost) return;
+    // A new renderer (or none): the old one, if it still lives, is no longer the world's.
+    m_OverlayHost = render;
+    m_OverlayId = 0;
+    if (render) m_OverlayId = render->AddOverlay([this, render](UiDrawList& list) { Paint(list, render); });
+}
+
+} // namespace engine
