@@ -107,6 +107,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
             }
             o.screenWidth = static_cast<int>(w);
             o.screenHeight = static_cast<int>(h);
+            o.screenGiven = true;
         } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--input" || a == "--screenshot" ||
                    a == "--trace") {
             const char* v = value(i, a);

@@ -20,6 +20,7 @@ struct Options {
     std::string inputFile;
     int screenWidth = 1920;
     int screenHeight = 1080;
+    bool screenGiven = false;   // a window opens at 1280 x 720 unless --screen says otherwise
     std::string screenshot;
     bool fullscreen = false;
     std::string trace;          // object paths whose position is printed each second

@@ -3,6 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputScript.h"
+#include "engine/platform/DebugUi.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/SdlInputDevice.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include <SDL2/SDL.h>
 #include <cmath>
@@ -45,18 +50,41 @@ void PrintTrace(engine::World& world, const std::vector<std::string>& paths, dou
     std::fflush(stdout);
 }
 
+// The scene a run opens on top of the base scene when --scene names none ("startScene" of the build
+// settings; empty when the base scene loads the first one itself).
+std::string StartSceneOf(const fs::path& contentRoot) {
+    nlohmann::json settings;
+    std::string error;
+    if (!fs::exists(contentRoot / "settings.json")) return {};
+    if (!engine::ReadJsonFile(contentRoot / "settings.json", "settings.json", settings, error)) {
+        engine::Log::Error(error);
+        return {};
+    }
+    if (!settings.is_object() || !settings.contains("startScene")) return {};
+    if (!settings["startScene"].is_string()) {
+        engine::Log::Error("settings.json: \"startScene\" must be the name of a scene");
+        return {};
+    }
+    return settings["startScene"].get<std::string>();
+}
+
+// Loads --input; false (with the message printed) when the script is bad.
+bool LoadScript(const Options& options, GameSession& session, std::optional<engine::InputScript>& script) {
+    if (options.inputFile.empty()) return true;
+    std::string error;
+    script = engine::InputScript::Load(options.inputFile, error);
+    if (!script) {
+        std::fprintf(stderr, "purrvale: %s\n", error.c_str());
+        return false;
+    }
+    script->SetErrorHandler([](std::string_view message) { engine::Log::Error(message); });
+    script->SetUiPointResolver([&session](std::string_view path) { return session.Ui().ScreenCentreOf(path); });
+    return true;
+}
+
 int RunHeadless(const Options& options, GameSession& session) {
     std::optional<engine::InputScript> script;
-    if (!options.inputFile.empty()) {
-        std::string error;
-        script = engine::InputScript::Load(options.inputFile, error);
-        if (!script) {
-            std::fprintf(stderr, "purrvale: %s\n", error.c_str());
-            return 2;
-        }
-        script->SetErrorHandler([](std::string_view message) { engine::Log::Error(message); });
-        script->SetUiPointResolver([&session](std::string_view path) { return session.Ui().ScreenCentreOf(path); });
-    }
+    if (!LoadScript(options, session, script)) return 2;
     const std::vector<std::string> traced = SplitList(options.trace);
     const double dt = options.dt;
     long frames = 0;
@@ -82,29 +110,91 @@ int RunHeadless(const Options& options, GameSession& session) {
     return 0;
 }
 
+int RunWindowed(const Options& options, engine::Window& window, GameSession& session) {
+    engine::RenderSystem render(session.World(), window);
+    if (!render.IsReady()) {
+        std::fprintf(stderr, "purrvale: cannot draw: %s\n", render.Error().c_str());
+        return 1;
+    }
+    engine::DebugUi debug(session.World(), window);
+    engine::SdlInputDevice device(session.Input(), window);
+    engine::FramePacer pacer;
+    std::optional<engine::InputScript> script;
+    if (!LoadScript(options, session, script)) return 2;
+    const std::vector<std::string> traced = SplitList(options.trace);
+    double runTime = 0.0, nextTrace = 0.0;
+    for (long frame = 0; !window.QuitRequested(); ++frame) {
+        if (options.frames && frame >= *options.frames) break;
+        if (options.seconds && runTime >= *options.seconds) break;
+        session.Input().BeginFrame();
+        window.PumpEvents(device);
+        if (script) {
+            script->Update(runTime, session.Input());
+            if (script->QuitRequested()) break;
+        }
+        glm::ivec2 size = window.DrawableSize();
+        session.Ui().SetScreenSize(size.x, size.y);
+        double dt = frame == 0 ? 1.0 / 60.0 : pacer.Pace(session.World().GetClock().TargetFrameRate());
+        session.Frame(dt);
+        runTime += dt;
+        if (!traced.empty() && runTime >= nextTrace) {
+            PrintTrace(session.World(), traced, runTime);
+            nextTrace += 1.0;
+        }
+        bool last = (options.frames && frame + 1 >= *options.frames) || (options.seconds && runTime >= *options.seconds);
+        if (last && !options.screenshot.empty()) {
+            std::string error;
+            if (!window.SaveScreenshot(options.screenshot, error)) std::fprintf(stderr, "purrvale: --screenshot: %s\n", error.c_str());
+        }
+        window.Present();
+    }
+    // Scenes go while the renderer their components registered with is still there.
+    session.World().DestroyAllScenes();
+    return 0;
+}
+
 } // namespace
 
 int RunGame(const Options& options, const char* argv0) {
     SessionSettings settings;
     settings.contentRoot = options.contentDir.empty() ? engine::ContentPaths::FindDefault(argv0) : fs::path(options.contentDir);
     settings.dataDir = options.dataDir.empty() ? DefaultDataDir() : fs::path(options.dataDir);
-    settings.headless = true;
+    settings.headless = options.headless;
     settings.screenWidth = options.screenWidth;
     settings.screenHeight = options.screenHeight;
-    if (!options.headless) std::printf("purrvale: no game window in this build yet; running headless (--headless)\n");
     if (!options.inputFile.empty() && !fs::exists(options.inputFile)) {
         std::fprintf(stderr, "purrvale: --input: %s: no such file\n", options.inputFile.c_str());
         return 2;
     }
 
+    engine::Window window;
+    if (!options.headless) {
+        engine::WindowSettings ws;
+        ws.title = "Purrvale";
+        if (options.screenGiven) {
+            ws.width = options.screenWidth;
+            ws.height = options.screenHeight;
+        }
+        ws.fullscreen = options.fullscreen;
+        std::string error;
+        if (!window.Open(ws, error)) {
+            std::fprintf(stderr, "purrvale: %s\n", error.c_str());
+            return 1;
+        }
+        settings.screenWidth = window.DrawableSize().x;
+        settings.screenHeight = window.DrawableSize().y;
+    }
+
     GameSession session(settings);
     if (!session.LoadBase()) return 1;
-    if (!options.scene.empty()) {
-        engine::Scene* scene = session.Scenes().LoadScene(options.scene);
+    const std::string startScene = options.scene.empty() ? StartSceneOf(settings.contentRoot) : options.scene;
+    if (!startScene.empty()) {
+        engine::Scene* scene = session.Scenes().LoadScene(startScene);
         if (!scene) return 1;
         session.World().SetActiveScene(*scene);
     }
-    return RunHeadless(options, session);
+    if (options.headless) return RunHeadless(options, session);
+    return RunWindowed(options, window, session);
 }
 
 } // namespace app

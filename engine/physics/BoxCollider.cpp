@@ -11,6 +11,7 @@ glm::vec3 BoxCollider::HalfExtents(const glm::vec3& scale) const {
 
 std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const glm::vec3& scale, bool) {
     const glm::vec3 half = HalfExtents(scale);
+    m_Simulated = half;
     auto box = std::make_unique<btBoxShape>(bullet::ToBt(half));
     // The margin rounds the corners (the faces stay exact); a thin one keeps queries near true corners.
     box->setMargin(std::min(0.01f, 0.1f * std::min(half.x, std::min(half.y, half.z))));
@@ -19,13 +20,13 @@ std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const glm::vec3& scal
 
 Collider::ShapeKey BoxCollider::Key() const { return {center.x, center.y, center.z, size.x, size.y, size.z, 0.0f, 0.0f}; }
 
-float BoxCollider::Volume(const glm::vec3& scale) const {
-    const glm::vec3 h = HalfExtents(scale);
+float BoxCollider::Volume() const {
+    const glm::vec3& h = m_Simulated;
     return 8.0f * h.x * h.y * h.z;
 }
 
-bool BoxCollider::Distance(const glm::vec3& p, const glm::vec3& scale, float& distance, glm::vec3& normal) const {
-    const glm::vec3 d = glm::abs(p) - HalfExtents(scale);
+bool BoxCollider::Distance(const glm::vec3& p, float& distance, glm::vec3& normal) const {
+    const glm::vec3 d = glm::abs(p) - m_Simulated;
     if (d.x > 0.0f || d.y > 0.0f || d.z > 0.0f) {
         const glm::vec3 out = glm::max(d, glm::vec3(0.0f));
         distance = glm::length(out);

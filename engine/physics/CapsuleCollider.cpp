@@ -21,6 +21,7 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const glm::vec3& 
     if (direction < 0 || direction > 2)
         Log::Warning("CapsuleCollider direction must be 0 (X), 1 (Y) or 2 (Z), got " + std::to_string(direction), this);
     const Scaled c = ScaledShape(scale);
+    m_Simulated = c;
     const float segment = c.halfSegment * 2.0f;
     if (c.axis == 0) return std::make_unique<btCapsuleShapeX>(c.radius, segment);
     if (c.axis == 2) return std::make_unique<btCapsuleShapeZ>(c.radius, segment);
@@ -31,14 +32,14 @@ Collider::ShapeKey CapsuleCollider::Key() const {
     return {center.x, center.y, center.z, radius, height, float(direction), 0.0f, 0.0f};
 }
 
-float CapsuleCollider::Volume(const glm::vec3& scale) const {
-    const Scaled c = ScaledShape(scale);
+float CapsuleCollider::Volume() const {
+    const Scaled& c = m_Simulated;
     const float pi = glm::pi<float>();
     return pi * c.radius * c.radius * (2.0f * c.halfSegment) + 4.0f / 3.0f * pi * c.radius * c.radius * c.radius;
 }
 
-bool CapsuleCollider::Distance(const glm::vec3& p, const glm::vec3& scale, float& distance, glm::vec3& normal) const {
-    const Scaled c = ScaledShape(scale);
+bool CapsuleCollider::Distance(const glm::vec3& p, float& distance, glm::vec3& normal) const {
+    const Scaled& c = m_Simulated;
     glm::vec3 nearest(0.0f);
     nearest[c.axis] = std::clamp(p[c.axis], -c.halfSegment, c.halfSegment);
     const glm::vec3 away = p - nearest;

@@ -17,8 +17,8 @@ protected:
     glm::vec3 Center() const override { return center; }
     std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale, bool onBody) override;
     ShapeKey Key() const override;
-    float Volume(const glm::vec3& scale) const override;
-    bool Distance(const glm::vec3& shapePoint, const glm::vec3& scale, float& distance, glm::vec3& normal) const override;
+    float Volume() const override;
+    bool Distance(const glm::vec3& shapePoint, float& distance, glm::vec3& normal) const override;
 
 private:
     struct Scaled {
@@ -27,6 +27,7 @@ private:
         float halfSegment; // half the distance between the centres of the caps
     };
     Scaled ScaledShape(const glm::vec3& scale) const;
+    Scaled m_Simulated{1, 0.5f, 0.5f}; // the shape last made
 };
 
 } // namespace engine

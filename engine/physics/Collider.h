@@ -49,12 +49,13 @@ protected:
     /// the node; `onBody` asks for one a moving body can carry (convex). Null for an empty shape.
     virtual std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale, bool onBody) = 0;
     virtual ShapeKey Key() const = 0;
-    /// Volume of the scaled shape, to spread a body's mass over its colliders.
-    virtual float Volume(const glm::vec3& scale) const = 0;
-    /// Exact distance from a point in shape space (centred, node axes, scaled) to the surface, negative
-    /// inside, and the outward direction at the nearest surface point. False for shapes that have no
-    /// inside (triangle meshes); queries then rely on the simulation's own tests alone.
-    virtual bool Distance(const glm::vec3& shapePoint, const glm::vec3& scale, float& distance, glm::vec3& normal) const = 0;
+    /// Volume of the shape last made by CreateShape, to spread a body's mass over its colliders.
+    virtual float Volume() const = 0;
+    /// Exact distance from a point in shape space (centred, node axes, scaled) to the surface of the
+    /// shape last made by CreateShape (not the fields as they are now), negative inside, and the outward
+    /// direction at the nearest surface point. False for shapes that have no inside (triangle meshes):
+    /// queries then rely on the simulation's own tests alone.
+    virtual bool Distance(const glm::vec3& shapePoint, float& distance, glm::vec3& normal) const = 0;
     /// Called before the key is read each step; may load data named by fields.
     virtual void Prepare() {}
 

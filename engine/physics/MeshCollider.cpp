@@ -90,6 +90,14 @@ void MeshCollider::Prepare() {
 
 std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const glm::vec3& scale, bool onBody) {
     if (m_Vertices.empty() || m_Indices.empty()) return nullptr;
+    // The box around the scaled vertices stands in for the volume.
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const glm::vec3& v : m_Vertices) {
+        lo = glm::min(lo, v * scale);
+        hi = glm::max(hi, v * scale);
+    }
+    const glm::vec3 size = glm::max(hi - lo, glm::vec3(1e-3f));
+    m_SimulatedVolume = size.x * size.y * size.z;
     if (convex || onBody) {
         if (!convex && !m_WarnedHull) {
             m_WarnedHull = true;
@@ -131,18 +139,9 @@ Collider::ShapeKey MeshCollider::Key() const {
     return {float(m_Revision), convex ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 }
 
-float MeshCollider::Volume(const glm::vec3& scale) const {
-    if (m_Vertices.empty()) return 0.0f;
-    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    for (const glm::vec3& v : m_Vertices) {
-        lo = glm::min(lo, v * scale);
-        hi = glm::max(hi, v * scale);
-    }
-    const glm::vec3 size = glm::max(hi - lo, glm::vec3(1e-3f));
-    return size.x * size.y * size.z;
-}
+float MeshCollider::Volume() const { return m_SimulatedVolume; }
 
-bool MeshCollider::Distance(const glm::vec3&, const glm::vec3&, float&, glm::vec3&) const {
+bool MeshCollider::Distance(const glm::vec3&, float&, glm::vec3&) const {
     // Triangles have no inside; a convex hull's is left to the simulation's own tests.
     return false;
 }

@@ -35,8 +35,8 @@ public:
 protected:
     std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale, bool onBody) override;
     ShapeKey Key() const override;
-    float Volume(const glm::vec3& scale) const override;
-    bool Distance(const glm::vec3& shapePoint, const glm::vec3& scale, float& distance, glm::vec3& normal) const override;
+    float Volume() const override;
+    bool Distance(const glm::vec3& shapePoint, float& distance, glm::vec3& normal) const override;
     void Prepare() override;
 
 private:
@@ -51,6 +51,7 @@ private:
     std::unique_ptr<btTriangleIndexVertexArray> m_Triangles;
     std::unique_ptr<btBvhTriangleMeshShape> m_Tree; // unscaled; the simulation shape scales it
     bool m_WarnedHull = false;
+    float m_SimulatedVolume = 0.0f;
 };
 
 } // namespace engine

@@ -46,7 +46,7 @@ float PhysicsWorld::SignedDistanceTo(const Collider& c, const glm::vec3& worldPo
     btTransform frame;
     float distance = kInfinity;
     glm::vec3 normal;
-    if (!ShapeFrame(c, frame) || !c.Distance(ToGlm(frame.invXform(ToBt(worldPoint))), c.m_AppliedScale, distance, normal))
+    if (!ShapeFrame(c, frame) || !c.Distance(ToGlm(frame.invXform(ToBt(worldPoint))), distance, normal))
         return kInfinity;
     return distance;
 }
@@ -62,24 +62,24 @@ bool PhysicsWorld::RefineHit(const Collider& c, const glm::vec3& origin, const g
     const glm::vec3 d = ToGlm(frame.getBasis().transpose() * ToBt(dir));
     float distance;
     glm::vec3 normal;
-    if (!c.Distance(o, c.m_AppliedScale, distance, normal)) return true;
+    if (!c.Distance(o, distance, normal)) return true;
     float t = std::max(0.0f, hit.distance - (0.05f + 1e-3f * hit.distance));
-    c.Distance(o + d * t, c.m_AppliedScale, distance, normal);
+    c.Distance(o + d * t, distance, normal);
     if (distance - radius < 0.0f) {
         // The estimate was late: halve the span from the start, which is outside.
         float lo = 0.0f, hi = t;
         for (int i = 0; i < 40; ++i) {
             const float mid = 0.5f * (lo + hi);
-            c.Distance(o + d * mid, c.m_AppliedScale, distance, normal);
+            c.Distance(o + d * mid, distance, normal);
             (distance - radius < 0.0f ? hi : lo) = mid;
         }
         t = lo;
-        c.Distance(o + d * t, c.m_AppliedScale, distance, normal);
+        c.Distance(o + d * t, distance, normal);
     } else {
         for (int i = 0; i < 64 && distance - radius > 1e-6f; ++i) {
             t += distance - radius;
             if (t > limit) return false;
-            c.Distance(o + d * t, c.m_AppliedScale, distance, normal);
+            c.Distance(o + d * t, distance, normal);
         }
     }
     if (std::abs(distance - radius) > 1e-4f) return true; // a grazing touch that did not settle: keep the estimate

@@ -412,7 +412,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& r) {
     float total = 0.0f;
     for (Collider* c : r.m_Solids) {
         RelativePose(*c, r, c->m_SyncedPosition, c->m_SyncedRotation);
-        const float volume = std::max(c->Volume(c->m_AppliedScale), 1e-9f);
+        const float volume = std::max(c->Volume(), 1e-9f);
         centre += c->m_SyncedPosition * volume;
         total += volume;
     }
@@ -457,14 +457,14 @@ void PhysicsWorld::ApplyMass(Rigidbody& r) {
         // Each collider carries mass in proportion to its volume; inertia about the centre of mass.
         btVector3 inertia(0, 0, 0);
         float total = 0.0f;
-        for (Collider* c : r.m_Solids) total += std::max(c->Volume(c->m_AppliedScale), 1e-9f);
+        for (Collider* c : r.m_Solids) total += std::max(c->Volume(), 1e-9f);
         if (r.m_Solids.empty()) {
             inertia = btVector3(1, 1, 1) * (mass / 6.0f);
         } else if (r.m_Solids.size() == 1) {
             r.m_Solids.front()->m_Shape->calculateLocalInertia(mass, inertia);
         } else {
             for (Collider* c : r.m_Solids) {
-                const float part = mass * std::max(c->Volume(c->m_AppliedScale), 1e-9f) / total;
+                const float part = mass * std::max(c->Volume(), 1e-9f) / total;
                 btVector3 own;
                 c->m_Shape->calculateLocalInertia(part, own);
                 const glm::vec3 d = c->m_SyncedPosition - r.m_FramePosition;

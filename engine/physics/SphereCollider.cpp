@@ -11,19 +11,20 @@ float SphereCollider::ScaledRadius(const glm::vec3& scale) const {
 }
 
 std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(const glm::vec3& scale, bool) {
-    return std::make_unique<btSphereShape>(ScaledRadius(scale));
+    m_Simulated = ScaledRadius(scale);
+    return std::make_unique<btSphereShape>(m_Simulated);
 }
 
 Collider::ShapeKey SphereCollider::Key() const { return {center.x, center.y, center.z, radius, 0.0f, 0.0f, 0.0f, 0.0f}; }
 
-float SphereCollider::Volume(const glm::vec3& scale) const {
-    const float r = ScaledRadius(scale);
+float SphereCollider::Volume() const {
+    const float r = m_Simulated;
     return 4.0f / 3.0f * glm::pi<float>() * r * r * r;
 }
 
-bool SphereCollider::Distance(const glm::vec3& p, const glm::vec3& scale, float& distance, glm::vec3& normal) const {
+bool SphereCollider::Distance(const glm::vec3& p, float& distance, glm::vec3& normal) const {
     const float length = glm::length(p);
-    distance = length - ScaledRadius(scale);
+    distance = length - m_Simulated;
     normal = length > 0.0f ? p / length : glm::vec3(0, 1, 0);
     return true;
 }

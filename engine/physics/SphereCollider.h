@@ -13,11 +13,12 @@ protected:
     glm::vec3 Center() const override { return center; }
     std::unique_ptr<btCollisionShape> CreateShape(const glm::vec3& scale, bool onBody) override;
     ShapeKey Key() const override;
-    float Volume(const glm::vec3& scale) const override;
-    bool Distance(const glm::vec3& shapePoint, const glm::vec3& scale, float& distance, glm::vec3& normal) const override;
+    float Volume() const override;
+    bool Distance(const glm::vec3& shapePoint, float& distance, glm::vec3& normal) const override;
 
 private:
     float ScaledRadius(const glm::vec3& scale) const;
+    float m_Simulated = 0.5f; // radius of the shape last made
 };
 
 } // namespace engine

@@ -61,7 +61,7 @@ void InputHandler(Reader& reader) {
 
     if (const engine::Node* cam = reader.m_Cam.Get()) {
         glm::vec3 forward = cam->Forward();
-        
+        forward.y = 0.0f;
         reader.m_CamForward = engine::Mathf::Normalize(forward);
         reader.m_Move = v * reader.m_CamForward + h * cam->Right();
     } else {

@@ -5,12 +5,12 @@
 #include "tests/render/RenderFixture.h"
 using namespace render_test;
 using namespace engine;
-void RunPerf(bool shadows, bool text, bool pcf) {
+void RunPerf(bool shadows, bool text, int mapSize) {
     std::string why; Window* shared = SharedWindow(why); ASSERT_NE(shared, nullptr);
     Window big; WindowSettings s; s.width = 1280; s.height = 720; s.vsync = false; std::string error;
     ASSERT_TRUE(big.Open(s, error)) << error; big.MakeCurrent();
     {
-        World world; RenderSystem render(world, big);
+        World world; RenderSettings rs; rs.shadowMapSize = mapSize; RenderSystem render(world, big, rs);
         for (int i = 0; i < 600; ++i) {
             GameObject& o = world.BaseScene().CreateObject("o");
             o.SetActive(false);
@@ -28,9 +28,9 @@ void RunPerf(bool shadows, bool text, bool pcf) {
         double t0 = FramePacer::Now();
         for (int i = 0; i < 100; ++i) { world.Frame(1.0/60); big.Present(); }
         double t1 = FramePacer::Now();
-        printf("shadows %d text %d: fps %.1f draw calls %d drawn %d tris %d\n", shadows, text, 100 / (t1 - t0), render.Stats().drawCalls, render.Stats().objectsDrawn, render.Stats().triangles);
+        printf("map %d shadows %d text %d: fps %.1f draw calls %d drawn %d tris %d\n", mapSize, shadows, text, 100 / (t1 - t0), render.Stats().drawCalls, render.Stats().objectsDrawn, render.Stats().triangles);
         big.SaveScreenshot(ArtifactDir() / "perf.png", error);
     }
     big.Close(); shared->MakeCurrent();
 }
-TEST(ScratchPerf, House) { RunPerf(true, true, true); RunPerf(false, true, true); RunPerf(true, false, true); RunPerf(false, false, true); }
+TEST(ScratchPerf, House) { for (int k = 0; k < 2; ++k) { RunPerf(true, false, 2048); RunPerf(true, false, 1024); RunPerf(false, false, 2048); } }

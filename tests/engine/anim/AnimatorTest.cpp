@@ -601,23 +601,18 @@ TEST(AnimLifecycle, SystemMadeAfterTheAnimatorStillDrivesIt) {
 
 TEST(AnimLifecycle, SwitchingControllersTakesEffectAtTheNextUse) {
     Rig rig;
-    rig.animator.SetFloat("Forward", 1.0f);
-    rig.Frames(2, kDt);
-    EXPECT_NEAR(rig.BodyX(), 4.0f, 1e-6f);
+    rig.Frames(3, kDt);
+    EXPECT_NEAR(TailYaw(rig), 10.0f, 1e-3f) << "Idle sways the tail: 20 degrees at 0.5 s";
     rig.animator.SetController("Layered");
     EXPECT_EQ(rig.animator.LayerCount(), 2);
     EXPECT_NEAR(rig.animator.GetFloat("Forward"), 0.5f, 1e-6f) << "the new controller's defaults";
+    rig.animator.SetLayerWeight(1, 0.0f);
     rig.Frames(1, kDt);
     EXPECT_TRUE(rig.Current("Walk"));
     EXPECT_NEAR(rig.BodyX(), 1.0f, 1e-6f);
-    // The tail is animated by both: the new controller starts from its original rest pose, not from
-    // wherever the old one left it.
-    rig.animator.CrossFade("Gesture.Wave", 0.0f, 1);
-    rig.Frames(1, kDt);
+    // The new controller drives the tail too; where nothing covers it, it rests as it was first bound,
+    // not as the old controller last left it.
     EXPECT_NEAR(TailYaw(rig), 0.0f, 1e-3f);
-    rig.animator.SetLayerWeight(1, 0.0f);
-    rig.Frames(1, kDt);
-    EXPECT_NEAR(rig.tail.GetNode().LocalRotation().w, 1.0f, 1e-6f);
 }
 
 TEST(AnimLifecycle, DestroyedChildIsSkipped) {

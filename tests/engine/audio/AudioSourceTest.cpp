@@ -523,6 +523,26 @@ TEST_P(AudioSourceTest, SourcesOutliveTheSystemSafely) {
     m_World.Frame(kFrame);
 }
 
+TEST_P(AudioSourceTest, ASourceThatFinishedPlaysOnTheSystemThatReplacedItsOld) {
+    StartAudio();
+    AudioSource& s = Source("eighth");
+    s.Play();
+    s.PlayOneShot("eighth");
+    Frames(1);
+    ASSERT_FALSE(s.IsPlaying());
+    // A second system takes over the world's service (silent: the first holds the device), then the
+    // first goes. The source must not still think it belongs to the first.
+    AudioSettings settings;
+    settings.contentRoot = m_Root;
+    settings.headless = true;
+    auto replacement = std::make_unique<AudioSystem>(m_World, settings);
+    m_Audio.reset();
+    s.Play();
+    EXPECT_TRUE(s.IsPlaying());
+    EXPECT_EQ(replacement->BusyChannelCount(), 1);
+    replacement.reset();
+}
+
 TEST_P(AudioSourceTest, SteadyFramesAllocateNothing) {
     if (!testing_support::CountingAvailable()) GTEST_SKIP() << "allocation counting is off in sanitizer builds";
     StartAudio();
