@@ -7,6 +7,7 @@
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/SdlInputDevice.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include <SDL2/SDL.h>
@@ -134,6 +135,7 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
         }
         glm::ivec2 size = window.DrawableSize();
         session.Ui().SetScreenSize(size.x, size.y);
+        engine::Camera::SetDefaultScreenSize(size);
         double dt = frame == 0 ? 1.0 / 60.0 : pacer.Pace(session.World().GetClock().TargetFrameRate());
         session.Frame(dt);
         runTime += dt;

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/vcam/VirtualCameraSystem.h"
 #include <system_error>
@@ -42,6 +43,7 @@ GameSession::GameSession(const SessionSettings& settings) : m_Settings(settings)
     m_Animation = std::make_unique<engine::AnimationSystem>(m_World, settings.contentRoot / "animation");
     m_Ui = std::make_unique<engine::UiSystem>(m_World);
     m_Ui->SetScreenSize(settings.screenWidth, settings.screenHeight);
+    engine::Camera::SetDefaultScreenSize({settings.screenWidth, settings.screenHeight});
     m_Cameras = std::make_unique<engine::VirtualCameraSystem>(m_World);
     engine::AudioSettings audio;
     audio.contentRoot = settings.contentRoot;

@@ -356,7 +356,7 @@ void AudioSystem::BeginFrame(World& world) {
 }
 
 void AudioSystem::EndFrame(World&) {
-    if (false) for (size_t i = 0; i < m_Voices.size(); ++i)
+    for (size_t i = 0; i < m_Voices.size(); ++i)
         if (m_Voices[i].source) ApplyVolume(static_cast<int>(i), m_Voices[i]);
 }
 

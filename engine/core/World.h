@@ -80,6 +80,7 @@ public:
             if (!scene->IsLive() || scene->IsUnloading()) continue;
             for (auto& object : scene->Objects()) {
                 if (!includeInactive && !object->ActiveChain()) continue;
+                if (object->IsDestroyPending()) continue;
                 object->template GetComponents<T>(out);
             }
         }

@@ -39,7 +39,14 @@ class World;
 /// objects of their bodies. Trigger pairs need a body on at least one side. A collider that is
 /// disabled or deactivated while touching something gets no exit call.
 ///
+/// The calls of a step describe the poses the step started from: an overlap that the previous
+/// step's motion (or a node move since) brought about is reported in this step.
+///
 /// Queries see the colliders as of the last step (or SyncTransforms).
+///
+/// Steps and queries do not allocate once the scene has settled, with one exception owed to the
+/// simulation library: a body with two or more solid colliders allocates a little whenever it starts
+/// a new pair (and in each OverlapSphere that reaches it). Must be destroyed before its World.
 class PhysicsWorld : public System {
 public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();

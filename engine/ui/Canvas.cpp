@@ -3,16 +3,20 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include <cmath>
 
 namespace engine {
 
 void Canvas::OnEnable() {
+    // Whether objects under it are on a canvas, and their frame, change with it.
+    UiRect::InvalidateLayout();
     if (UiSystem* ui = GetWorld().Service<UiSystem>()) ui->Register(*this);
 }
 
 void Canvas::OnDisable() {
+    UiRect::InvalidateLayout();
     if (m_System) m_System->Unregister(*this);
 }
 

@@ -158,7 +158,12 @@ Graphic* UiSystem::RaycastHits(glm::vec2 point) {
     return nullptr;
 }
 
-Graphic* UiSystem::Raycast(glm::vec2 screenPoint) { return RaycastHits(screenPoint); }
+Graphic* UiSystem::Raycast(glm::vec2 screenPoint) {
+    // Callers may have changed the UI since the last pass: look at it as it is now.
+    m_HitsDirty = true;
+    UiRect::InvalidateLayout();
+    return RaycastHits(screenPoint);
+}
 
 std::optional<glm::vec2> UiSystem::ScreenCentreOf(std::string_view scenePath) const {
     const GameObject* object = m_World.Find(scenePath);

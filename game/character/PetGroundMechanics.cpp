@@ -65,7 +65,7 @@ void PetGroundMechanics::Move(glm::vec3 move, bool jump) {
     move = glm::inverse(self.Rotation()) * move;
     Grounded();
     // The local request against the stored world-space normal, as the body never pitches to the slope.
-    
+    move = ProjectOnPlane(move, m_GroundNormal);
 
     if (m_IsGrounded) HandleGroundedMovement(jump);
     else HandleAirborneMovement();

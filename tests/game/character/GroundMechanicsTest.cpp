@@ -115,6 +115,7 @@ TEST(GroundMechanics, JumpTakesOffAndTheProbesShortenWhileRisingAndRecoverWhenFa
         sawAirborneState = sawAirborneState || anim.GetCurrentAnimatorStateInfo(0).IsName("Airborne");
     }
     ASSERT_TRUE(gm.m_IsGrounded) << "landed";
+    EXPECT_FLOAT_EQ(body.Velocity().y, 0.0f) << "the landing frame's root-motion step drops the fall speed";
     EXPECT_GT(risingFrames, 20);
     EXPECT_GT(fallingFrames, 20);
     EXPECT_TRUE(sawAirborneState);
@@ -279,26 +280,31 @@ TEST(GroundMechanics, RunningIntoATurnLeansTheModelIntoIt) {
 }
 
 TEST(GroundMechanics, ZeroFrameTimeChangesNothing) {
-    TestFloor t;
-    t.Frames(5);
-    t.h = 0.5f;
-    t.v = 1.0f;
-    t.Seconds(1.0);
-    t.world.GetClock().SetTimeScale(0.0f);
-    t.Frame();  // the new scale counts from this frame
-    engine::GameObject& cat = t.Cat();
-    game::GroundMechanics& gm = t.Locomotion();
-    const glm::vec3 position = cat.GetNode().Position();
-    const glm::quat rotation = cat.GetNode().Rotation();
-    const glm::quat lean = gm.Character->LocalRotation();
-    const glm::vec3 velocity = t.Body(cat).Velocity();
-    const float forward = t.Anim(cat).GetFloat("Forward"), turn = t.Anim(cat).GetFloat("Turn");
-    t.Frames(30);
-    EXPECT_EQ(cat.GetNode().Position(), position);
-    EXPECT_TRUE(engine::Mathf::QuatEquals(cat.GetNode().Rotation(), rotation));
-    EXPECT_TRUE(engine::Mathf::QuatEquals(gm.Character->LocalRotation(), lean));
-    EXPECT_EQ(t.Body(cat).Velocity(), velocity);
-    EXPECT_FLOAT_EQ(t.Anim(cat).GetFloat("Forward"), forward);
-    EXPECT_FLOAT_EQ(t.Anim(cat).GetFloat("Turn"), turn);
-    EXPECT_TRUE(gm.m_IsGrounded);
+    // With root motion on, a zero frame time would divide the (zero) displacement by zero.
+    for (bool rootMotion : {false, true}) {
+        TestFloor t;
+        t.Locomotion().HasRootMotion = rootMotion;
+        t.Frames(5);
+        t.h = 0.5f;
+        t.v = 1.0f;
+        t.Seconds(1.0);
+        t.world.GetClock().SetTimeScale(0.0f);
+        t.Frame();  // the new scale counts from this frame
+        engine::GameObject& cat = t.Cat();
+        game::GroundMechanics& gm = t.Locomotion();
+        const glm::vec3 position = cat.GetNode().Position();
+        const glm::quat rotation = cat.GetNode().Rotation();
+        const glm::quat lean = gm.Character->LocalRotation();
+        const glm::vec3 velocity = t.Body(cat).Velocity();
+        const float forward = t.Anim(cat).GetFloat("Forward"), turn = t.Anim(cat).GetFloat("Turn");
+        t.Frames(30);
+        const std::string what = rootMotion ? "root motion" : "no root motion";
+        EXPECT_EQ(cat.GetNode().Position(), position) << what;
+        EXPECT_TRUE(engine::Mathf::QuatEquals(cat.GetNode().Rotation(), rotation)) << what;
+        EXPECT_TRUE(engine::Mathf::QuatEquals(gm.Character->LocalRotation(), lean)) << what;
+        EXPECT_EQ(t.Body(cat).Velocity(), velocity) << what;
+        EXPECT_FLOAT_EQ(t.Anim(cat).GetFloat("Forward"), forward) << what;
+        EXPECT_FLOAT_EQ(t.Anim(cat).GetFloat("Turn"), turn) << what;
+        EXPECT_TRUE(gm.m_IsGrounded) << what;
+    }
 }

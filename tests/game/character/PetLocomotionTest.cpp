@@ -102,6 +102,7 @@ TEST(PetLocomotion, JumpUsesThePlayerLocomotionsProbeLengths) {
     }
     EXPECT_TRUE(rose && fell);
     ASSERT_TRUE(pet.m_IsGrounded) << "landed";
+    EXPECT_LT(t.Body(*t.puppy).Velocity().y, -1.0f) << "the pet's root-motion step keeps the vertical speed (the height lock ends it)";
     t.Seconds(0.5);
     EXPECT_NEAR(t.puppy->GetNode().Position().y, 0.0f, 1e-3f) << "glided onto the floor";
     EXPECT_NEAR(anim.GetFloat("JumpHeight"), 0.0f, 0.02f) << "damped back to 0 on the ground";
