@@ -211,18 +211,19 @@ int Animator::Resolve(int id, std::string_view name, unsigned typeMask) const {
         const Parameter& p = m_Parameters[i];
         if (p.hash != id) continue;
         if (typeMask & (1u << p.type)) return static_cast<int>(i);
-        WarnOnce(id, "parameter " + (name.empty() ? "id " + std::to_string(id) : "\"" + std::string(name) + "\"") + " is a " +
+        WarnOnce(id, false, "parameter " + (name.empty() ? "id " + std::to_string(id) : "\"" + std::string(name) + "\"") + " is a " +
                          TypeName(p.type) + " parameter; this call does not apply to it");
         return -1;
     }
-    WarnOnce(id, "parameter " + (name.empty() ? "id " + std::to_string(id) : "\"" + std::string(name) + "\"") +
+    WarnOnce(id, false, "parameter " + (name.empty() ? "id " + std::to_string(id) : "\"" + std::string(name) + "\"") +
                      " does not exist in controller \"" + m_ControllerName + "\"");
     return -1;
 }
 
-void Animator::WarnOnce(int id, const std::string& message) const {
-    if (std::find(m_Warned.begin(), m_Warned.end(), id) != m_Warned.end()) return;
-    m_Warned.push_back(id);
+void Animator::WarnOnce(int id, bool state, const std::string& message) const {
+    const int64_t key = (state ? int64_t{1} << 32 : 0) | static_cast<uint32_t>(id);
+    if (std::find(m_Warned.begin(), m_Warned.end(), key) != m_Warned.end()) return;
+    m_Warned.push_back(key);
     Log::Warning("animator of \"" + GetGameObject().Path() + "\": " + message, this);
 }
 
@@ -323,7 +324,7 @@ bool Animator::Enqueue(int stateId, std::string_view name, int layer, const Requ
     }
     if (found < 0) {
         const std::string what = name.empty() ? "id " + std::to_string(stateId) : "\"" + std::string(name) + "\"";
-        WarnOnce(stateId, "no state " + what + (layer >= 0 ? " in layer " + std::to_string(layer) : std::string()) +
+        WarnOnce(stateId, true, "no state " + what + (layer >= 0 ? " in layer " + std::to_string(layer) : std::string()) +
                               " of controller \"" + m_ControllerName + "\"");
         return false;
     }

@@ -233,7 +233,8 @@ private:
     void WritePose();
     void DeliverRootMotion();
 
-    void WarnOnce(int id, const std::string& message) const;
+    /// Logs `message` the first time `id` is warned about for that kind of name (parameter or state).
+    void WarnOnce(int id, bool state, const std::string& message) const;
     bool Enqueue(int stateId, std::string_view name, int layer, const Request& request);
     /// Index of the parameter `id` if its type is one of `typeMask` (bits 1 << AnimatorParameterType),
     /// else -1 after a warning (once per id) naming it by `name` when given.
@@ -258,7 +259,7 @@ private:
     bool m_RestartPending = false;  // applyRootMotion changed: restart with exit calls
     bool m_ResetPending = false;    // disabled: start afresh, silently
     bool m_Evaluating = false;
-    mutable std::vector<int> m_Warned;
+    mutable std::vector<int64_t> m_Warned;
 
     std::vector<Parameter> m_Parameters;
     std::vector<LayerRuntime> m_Layers;

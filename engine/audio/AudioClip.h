@@ -46,7 +46,7 @@ private:
     // Device mode only: the sound in the device's format, and copies resampled for other pitches (the
     // mixer has no pitch control), made on first use.
     Mix_Chunk* m_Chunk = nullptr;
-    std::vector<PitchedChunk> m_Pitched;
+    mutable std::vector<PitchedChunk> m_Pitched;  // a cache: filled while the clip is shared as const
 };
 
 } // namespace engine

@@ -61,10 +61,16 @@ float AudioSource::Time() const {
 }
 
 void AudioSource::OnEnable() {
-    if (playOnAwake && !clip.empty()) Play();
+    if (!playOnAwake || clip.empty()) return;
+    // Enabled before the world has audio: the system plays it when it arrives.
+    m_AwaitingSystem = FindSystem() == nullptr;
+    if (!m_AwaitingSystem) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    m_AwaitingSystem = false;
+    Stop();
+}
 
 PURRVALE_REGISTER(AudioSource) {
     type.Field("clip", &AudioSource::clip);

@@ -62,6 +62,7 @@ private:
     AudioSystem* m_System = nullptr;  // set while it holds a channel
     int m_Channel = -1;               // main clip's channel
     int m_VoiceCount = 0;             // channels it holds, one-shots included
+    bool m_AwaitingSystem = false;    // its play-on-enable came before any AudioSystem
 };
 
 } // namespace engine

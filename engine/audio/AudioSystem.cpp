@@ -88,9 +88,11 @@ AudioSystem::AudioSystem(World& world, AudioSettings settings) : m_World(world),
     // Sources enabled before the system existed missed their chance to play on enable.
     std::vector<AudioSource*> existing;
     world.FindObjectsOfType(existing);
-    for (AudioSource* s : existing)
-        if (s->IsActiveAndEnabled() && !s->IsDestroyPending() && s->playOnAwake && !s->clip.empty() && s->m_Channel < 0)
-            s->Play();
+    for (AudioSource* s : existing) {
+        if (!s->m_AwaitingSystem) continue;
+        s->m_AwaitingSystem = false;
+        if (s->IsActiveAndEnabled() && !s->IsDestroyPending()) s->Play();
+    }
 }
 
 bool AudioSystem::OpenDevice() {
@@ -188,7 +190,7 @@ void AudioSystem::Load(AudioClip& clip) {
     clip.m_Loaded = true;
 }
 
-Mix_Chunk* AudioSystem::ChunkFor(AudioClip& clip, float pitch) {
+Mix_Chunk* AudioSystem::ChunkFor(const AudioClip& clip, float pitch) {
     const int key = PitchKey(pitch);
     if (key == 100 || !clip.m_Chunk) return clip.m_Chunk;
     for (const AudioClip::PitchedChunk& p : clip.m_Pitched)
@@ -273,7 +275,7 @@ int AudioSystem::StartVoice(AudioSource& source, const AudioClip& clip, float pi
     v.mixerVolume = -1;
     if (m_Device) {
         ApplyVolume(channel, v);
-        Mix_Chunk* chunk = ChunkFor(const_cast<AudioClip&>(clip), v.rate);
+        Mix_Chunk* chunk = ChunkFor(clip, v.rate);
         if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
             Log::Warning("audio: the mixer did not play \"" + clip.Name() + "\": " + Mix_GetError(), &source);
             v = Voice{};

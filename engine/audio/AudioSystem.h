@@ -99,7 +99,7 @@ private:
     const Voice& VoiceAt(int channel) const { return m_Voices[static_cast<size_t>(channel)]; }
     int VolumeFor(const Voice& voice) const;
     void ApplyVolume(int channel, Voice& voice);
-    Mix_Chunk* ChunkFor(AudioClip& clip, float pitch);
+    Mix_Chunk* ChunkFor(const AudioClip& clip, float pitch);
     void Load(AudioClip& clip);
     bool OpenDevice();
 

@@ -216,7 +216,7 @@ void GroundMechanics::ClampRotation() {
 
 void GroundMechanics::OnAnimatorMove() {
     const float dt = GetWorld().GetClock().DeltaTime();
-    if (!m_IsGrounded) return;
+    if (!m_IsGrounded || !(dt > 0.0f)) return;
     engine::Rigidbody* body = m_Rigidbody.Get();
     engine::Animator* animator = m_Animator.Get();
     if (!body) return;

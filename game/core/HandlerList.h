@@ -15,8 +15,9 @@ public:
     /// disabled, which destruction always does first.
     struct Handler {
         engine::Object* target = nullptr;
-        void (*call)(engine::Object*) = nullptr;
-        const void* method = nullptr; // identifies the bound method for equality
+        void* self = nullptr;              // what `call` takes: the target as its own type
+        void (*call)(void*) = nullptr;
+        const void* method = nullptr;      // identifies the bound method for equality
 
         friend bool operator==(const Handler& a, const Handler& b) { return a.target == b.target && a.method == b.method; }
     };
@@ -25,7 +26,17 @@ public:
     template <auto Method, class T>
     static Handler Bind(T* target) {
         engine::Object* object = target;
-        return {object, [](engine::Object* o) { (static_cast<T*>(o)->*Method)(); }, &MethodKey<Method>};
+#if defined(__GNUC__) && !defined(__clang__)
+        // Resolve a virtual method once, when binding (an object's type never changes): the broadcast
+        // then calls the final function directly and does not read every object's vtable.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+        auto direct = reinterpret_cast<void (*)(void*)>((void (*)(T*))(target->*Method));
+#pragma GCC diagnostic pop
+        return {object, static_cast<void*>(target), direct, &MethodKey<Method>};
+#else
+        return {object, static_cast<void*>(target), [](void* o) { (static_cast<T*>(o)->*Method)(); }, &MethodKey<Method>};
+#endif
     }
 
     /// Appends, also when the same pair is present already.
@@ -45,11 +56,12 @@ private:
 
     // The hot part (what the broadcast walks) apart from what only Add and Remove compare.
     struct Call {
-        engine::Object* target;
-        void (*call)(engine::Object*);
+        void* self;
+        void (*call)(void*);
     };
     struct Entries {
         std::vector<Call> calls;
+        std::vector<engine::Object*> targets;
         std::vector<const void*> methods;
     };
     std::shared_ptr<const Entries> m_Entries;

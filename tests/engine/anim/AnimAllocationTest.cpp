@@ -1,44 +1,10 @@
-// Steady animation frames must not touch the heap. The counter sits under the allocator: malloc itself
-// is wrapped (forwarding to the C library's), so it sees every operator new of the program whatever replaces
-// that. Sanitizer builds bring their own malloc; the counter is left out there and the tests skip.
+// Steady animation frames must not touch the heap.
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "tests/engine/anim/AnimTestRig.h"
+#include "tests/support/AllocationCounter.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ANIM_COUNT_MALLOC 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define ANIM_COUNT_MALLOC 0
-#endif
-#endif
-#ifndef ANIM_COUNT_MALLOC
-#define ANIM_COUNT_MALLOC 1
-#endif
-
-namespace {
-thread_local bool t_Counting = false;
-thread_local long t_Mallocs = 0;
-
-struct CountMallocs {
-    CountMallocs() {
-        t_Mallocs = 0;
-        t_Counting = true;
-    }
-    ~CountMallocs() { t_Counting = false; }
-};
-} // namespace
-
-#if ANIM_COUNT_MALLOC
-extern "C" void* __libc_malloc(std::size_t size);
-// Weak, so that another test wrapping malloc the same way cannot break the link.
-extern "C" __attribute__((weak)) void* malloc(std::size_t size) noexcept {
-    if (t_Counting) ++t_Mallocs;
-    return __libc_malloc(size);
-}
-#endif
 
 namespace {
 
@@ -56,9 +22,7 @@ public:
 } // namespace
 
 TEST(AnimAllocation, SteadyFramesAllocateNothing) {
-#if !ANIM_COUNT_MALLOC
-    GTEST_SKIP() << "sanitizer build: malloc belongs to the sanitizer";
-#endif
+    if (!testing_support::CountingAvailable()) GTEST_SKIP() << "sanitizer build: malloc belongs to the sanitizer";
     anim_test::Rig rig;
     anim_test::Rig layered("Layered");
     auto& mover = rig.cat.AddComponent<Mover>();
@@ -93,7 +57,7 @@ TEST(AnimAllocation, SteadyFramesAllocateNothing) {
     bool wasHop = false;
     long mallocs = 0;
     {
-        CountMallocs counting;
+        testing_support::CountAllocations counting;
         for (int i = 300; i < 900; ++i) {
             frame(i);
             transitions += a.IsInTransition(0);
@@ -101,7 +65,7 @@ TEST(AnimAllocation, SteadyFramesAllocateNothing) {
             hops += isHop && !wasHop;
             wasHop = isHop;
         }
-        mallocs = t_Mallocs;
+        mallocs = counting.Count();
     }
     EXPECT_EQ(mallocs, 0);
     // The measured frames did the real work: fades, triggers, behaviours and root motion.
@@ -112,15 +76,13 @@ TEST(AnimAllocation, SteadyFramesAllocateNothing) {
 }
 
 TEST(AnimAllocation, CounterSeesAllocations) {
-#if !ANIM_COUNT_MALLOC
-    GTEST_SKIP() << "sanitizer build: malloc belongs to the sanitizer";
-#endif
+    if (!testing_support::CountingAvailable()) GTEST_SKIP() << "sanitizer build: malloc belongs to the sanitizer";
     long mallocs = 0;
     {
-        CountMallocs counting;
+        testing_support::CountAllocations counting;
         static std::string* volatile sink = nullptr;
         sink = new std::string(200, 'x');
-        mallocs = t_Mallocs;
+        mallocs = counting.Count();
         delete sink;
     }
     EXPECT_GE(mallocs, 1) << "the malloc wrapper is not the one in use";

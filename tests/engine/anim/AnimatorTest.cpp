@@ -21,7 +21,7 @@ float TailYaw(const Rig& rig) {
     return engine::Mathf::Angle(glm::quat(1, 0, 0, 0), rig.tail.GetNode().LocalRotation());
 }
 
-/// Journal entries with the given label prefix, for checks that ignore the other states.
+/// Collects what the journal behaviours note while it lives.
 struct JournalScope {
     JournalScope() { anim_test::g_Journal = &entries; }
     ~JournalScope() { anim_test::g_Journal = nullptr; }
@@ -35,8 +35,8 @@ struct JournalScope {
 TEST(AnimParameters, DampedSetterMatchesMeasuredSteps) {
     Rig rig;
     const int forward = Animator::StringToHash("Forward");
-    // One call from 0 toward 1 at dt = 0.02, as measured on the reference behaviour (values as quoted,
-    // with the tolerance of their rounding).
+    // One call from 0 toward 1 at dt = 0.02: the measured steps this setter must reproduce (values as
+    // quoted, with the tolerance of their rounding).
     struct Case {
         float dampTime, expected, tolerance;
     };

@@ -530,12 +530,14 @@ TEST_P(AudioSourceTest, ASourceThatFinishedPlaysOnTheSystemThatReplacedItsOld) {
     s.PlayOneShot("eighth");
     Frames(1);
     ASSERT_FALSE(s.IsPlaying());
+    s.playOnAwake = true;  // a finished sound is not played again by a new system
     // A second system takes over the world's service (silent: the first holds the device), then the
     // first goes. The source must not still think it belongs to the first.
     AudioSettings settings;
     settings.contentRoot = m_Root;
     settings.headless = true;
     auto replacement = std::make_unique<AudioSystem>(m_World, settings);
+    EXPECT_EQ(replacement->BusyChannelCount(), 0);
     m_Audio.reset();
     s.Play();
     EXPECT_TRUE(s.IsPlaying());

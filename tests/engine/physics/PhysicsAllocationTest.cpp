@@ -1,69 +1,12 @@
-// Steady physics steps and queries must not touch the heap. The counter sits under every malloc
-// wrapper a test of this program may bring: whichever weak malloc the link keeps (this file's or
-// another test's) hands over to __libc_malloc, which is defined here, counts, and passes the request
-// to the C library by a path that does not come back. Sanitizer builds own malloc: the tests skip.
+// Steady physics steps and queries must not touch the heap (the counter sits under malloc, where
+// the physics library allocates).
 #include "tests/engine/physics/PhysicsTestScene.h"
+#include "tests/support/AllocationCounter.h"
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define PHYSICS_COUNTS_ALLOCATIONS 0
-#else
-#define PHYSICS_COUNTS_ALLOCATIONS 1
-#endif
-
-namespace {
-thread_local bool t_Counting = false;
-thread_local long t_Allocations = 0;
-
-struct CountAllocations {
-    CountAllocations() {
-        t_Allocations = 0;
-        t_Counting = true;
-    }
-    ~CountAllocations() { t_Counting = false; }
-};
-} // namespace
-
-#if PHYSICS_COUNTS_ALLOCATIONS
-extern "C" {
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
-
-// The C library's memalign serves small alignments with its own malloc internally, so this does not
-// call itself; the block is an ordinary one that free takes back.
-void* __libc_malloc(std::size_t size) {
-    if (t_Counting) ++t_Allocations;
-    return __libc_memalign(alignof(std::max_align_t), size);
-}
-// Weak, like any other test's wrapper: one is kept, and all of them end in __libc_malloc above.
-__attribute__((weak)) void* malloc(std::size_t size) noexcept { return __libc_malloc(size); }
-__attribute__((weak)) void* calloc(std::size_t count, std::size_t size) noexcept {
-    if (t_Counting) ++t_Allocations;
-    return __libc_calloc(count, size);
-}
-__attribute__((weak)) void* realloc(void* p, std::size_t size) noexcept {
-    if (t_Counting) ++t_Allocations;
-    return __libc_realloc(p, size);
-}
-__attribute__((weak)) void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
-    if (t_Counting) ++t_Allocations;
-    return __libc_memalign(alignment, size);
-}
-__attribute__((weak)) int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
-    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
-    if (t_Counting) ++t_Allocations;
-    void* p = __libc_memalign(alignment, size);
-    if (!p) return ENOMEM;
-    *out = p;
-    return 0;
-}
-}
-#endif
 
 using namespace engine;
 using physics_test::ContactProbe;
@@ -72,7 +15,7 @@ using physics_test::PhysicsScene;
 using physics_test::StepDriver;
 
 TEST(PhysicsAllocation, SteadyStepsAndQueriesAllocateNothing) {
-    if (!PHYSICS_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocation counting is off under the address sanitizer";
+    if (!testing_support::CountingAvailable()) GTEST_SKIP() << "allocation counting is off under the address sanitizer";
     PhysicsScene s;
     s.Floor();
     GameObject& ground = s.Object("Ground", {30, 0, 0});
@@ -132,12 +75,12 @@ TEST(PhysicsAllocation, SteadyStepsAndQueriesAllocateNothing) {
     int found = 0;
     long allocations = 0;
     {
-        CountAllocations counting;
+        testing_support::CountAllocations counting;
         for (int i = 0; i < 200; ++i) {
             s.world.Frame(kStep);
             found += queries();
         }
-        allocations = t_Allocations;
+        allocations = counting.Count();
     }
     EXPECT_EQ(allocations, 0);
     // The measured steps did the work: calls were made, bodies moved, queries found things.
@@ -148,15 +91,15 @@ TEST(PhysicsAllocation, SteadyStepsAndQueriesAllocateNothing) {
 }
 
 TEST(PhysicsAllocation, CounterSeesAllocations) {
-    if (!PHYSICS_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocation counting is off under the address sanitizer";
+    if (!testing_support::CountingAvailable()) GTEST_SKIP() << "allocation counting is off under the address sanitizer";
     // Guards the test above against a counter that never counts: both kinds of allocation reach it.
     long allocations = 0;
     {
-        CountAllocations counting;
+        testing_support::CountAllocations counting;
         static std::vector<int>* volatile sink = nullptr;
         sink = new std::vector<int>(100, 1);
         void* raw = std::malloc(64);
-        allocations = t_Allocations;
+        allocations = counting.Count();
         std::free(raw);
         delete sink;
     }

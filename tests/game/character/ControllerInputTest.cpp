@@ -206,16 +206,18 @@ TEST(ControllerInput, DisabledReaderLeavesTheBroadcastAndKeepsItsRunMode) {
     ASSERT_TRUE(manager);
     const auto entry = game::HandlerList::Bind<&game::ControllerInputManager::TickUpdate>(&t.Reader());
     EXPECT_TRUE(manager->m_TickUpdate.Contains(entry));
+    const size_t registered = manager->m_TickUpdate.Count();  // the reader and the scene's other tickers
     t.Press(Input::RunButton);
     ASSERT_TRUE(t.Reader().m_Run);
     t.Reader().SetEnabled(false);
     EXPECT_FALSE(manager->m_TickUpdate.Contains(entry));
+    EXPECT_EQ(manager->m_TickUpdate.Count(), registered - 1);
     t.v = 1.0f;
     t.Frames(10);
     EXPECT_NEAR(t.Cat().GetNode().Position().z, 0.0f, 1e-4f) << "no ticks while disabled";
     t.Reader().SetEnabled(true);
     t.Frame();
-    EXPECT_EQ(manager->m_TickUpdate.Count(), 1u) << "registered once again";
+    EXPECT_EQ(manager->m_TickUpdate.Count(), registered) << "registered once again";
     EXPECT_TRUE(t.Reader().m_Run);
     EXPECT_NEAR(t.Reader().m_Move.z, 1.0f, 1e-5f);
 }

@@ -116,16 +116,29 @@ TEST(GameManager, HandlerListAddsDuplicatesAndRemovesTheLastEqualEntry) {
     House house(0);
     house.world.Activate(house.scene);
     Ticker& a = house.scene.CreateObject("A").AddComponent<Ticker>();
-    auto& list = house.manager.m_TickUpdate;
-    const auto h = game::HandlerList::Bind<&Ticker::TickUpdate>(&a);
-    list.Add(h); // a second entry for the same pair
-    EXPECT_EQ(list.Count(), 2u);
-    house.world.Frame(kFrame);
-    EXPECT_EQ(a.ticks, 2);
-    list.Remove(h);
-    list.Remove(h);
-    list.Remove(h); // not present: nothing happens
-    EXPECT_TRUE(list.Empty());
+    Ticker& b = house.scene.CreateObject("B").AddComponent<Ticker>();
+    a.SetEnabled(false); // out of the manager's list: this test drives a list of its own
+    b.SetEnabled(false);
+    game::HandlerList list;
+    const auto ha = game::HandlerList::Bind<&Ticker::TickUpdate>(&a);
+    const auto hb = game::HandlerList::Bind<&Ticker::TickUpdate>(&b);
+    list.Add(ha);
+    list.Add(hb);
+    list.Add(ha); // a second entry for the same pair
+    EXPECT_EQ(list.Count(), 3u);
+    std::vector<char> order;
+    a.onTick = [&](Ticker&) { order.push_back('a'); };
+    b.onTick = [&](Ticker&) { order.push_back('b'); };
+    list.Invoke();
+    EXPECT_EQ(order, (std::vector<char>{'a', 'b', 'a'})) << "first added, first called";
+    list.Remove(ha); // the last equal entry goes
+    order.clear();
+    list.Invoke();
+    EXPECT_EQ(order, (std::vector<char>{'a', 'b'}));
+    list.Remove(ha);
+    list.Remove(ha); // not present: nothing happens
+    EXPECT_EQ(list.Count(), 1u);
+    EXPECT_TRUE(list.Contains(hb));
 }
 
 TEST(GameManager, InitialisationRunsOnceAfterFrameRateAndController) {
@@ -141,7 +154,9 @@ TEST(GameManager, InitialisationRunsOnceAfterFrameRateAndController) {
     EXPECT_EQ(viaManager.frameRateSeen, 60);
     EXPECT_TRUE(viaManager.controllerSeen);
     EXPECT_EQ(byItself.inits, 1);
-    EXPECT_EQ(house.manager.m_InitAllBehavior.Count(), 1u) << "only the manager that asked for it";
+    EXPECT_TRUE(house.manager.m_InitAllBehavior.Contains(game::HandlerList::Bind<&InitProbe::Init>(&viaManager)));
+    EXPECT_FALSE(house.manager.m_InitAllBehavior.Contains(game::HandlerList::Bind<&InitProbe::Init>(&byItself)))
+        << "only the manager that asked for it";
 }
 
 TEST(GameManager, ChangeCharacterActivatesOnlyTheChosenOne) {
