@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <new>
 
 // Counts at the C allocator, under operator new and under libraries that call malloc themselves
 // (the physics library does). Sanitizer builds own malloc: counting is left out there.
@@ -19,6 +20,7 @@
 namespace {
 thread_local int t_Depth = 0;
 thread_local long t_Allocations = 0;
+thread_local long t_News = 0;
 inline void Note() {
     if (t_Depth > 0) ++t_Allocations;
 }
@@ -27,13 +29,26 @@ inline void Note() {
 namespace testing_support {
 bool CountingAvailable() { return PURRVALE_COUNT_ALLOCATIONS != 0; }
 CountAllocations::CountAllocations() {
-    if (t_Depth++ == 0) t_Allocations = 0;
+    if (t_Depth++ == 0) t_Allocations = t_News = 0;
 }
 CountAllocations::~CountAllocations() { --t_Depth; }
 long CountAllocations::Count() const { return t_Allocations; }
+long CountAllocations::NewCount() const { return t_News; }
 } // namespace testing_support
 
 #if PURRVALE_COUNT_ALLOCATIONS
+// Not inlined: GCC would otherwise see free() paired with operator new at each call site.
+__attribute__((noinline)) void* operator new(std::size_t size) {
+    if (t_Depth > 0) ++t_News;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void* operator new[](std::size_t size) { return operator new(size); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);

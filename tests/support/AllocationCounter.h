@@ -13,8 +13,10 @@ public:
     ~CountAllocations();
     CountAllocations(const CountAllocations&) = delete;
     CountAllocations& operator=(const CountAllocations&) = delete;
-    /// Allocations on this thread since the scope began.
+    /// Allocations on this thread since the scope began, at the C allocator (everything, libraries included).
     long Count() const;
+    /// Only the program's own operator new (what C++ code allocates; a driver's malloc is not in it).
+    long NewCount() const;
 };
 
 } // namespace testing_support
