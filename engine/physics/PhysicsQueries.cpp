@@ -109,7 +109,12 @@ struct PhysicsWorld::RayQuery : btCollisionWorld::RayResultCallback {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o->getUserIndex() == kColliderObject)
             return physics.Accepts(*static_cast<const Collider*>(o->getUserPointer()), mask, hitTriggers);
-        if (o->getUserIndex() == kBodyObject) return !static_cast<const Rigidbody*>(o->getUserPointer())->m_Solids.empty();
+        if (o->getUserIndex() == kBodyObject) {
+            // Only bodies with a collider the mask takes are worth Bullet's detailed test.
+            for (const Collider* solid : static_cast<const Rigidbody*>(o->getUserPointer())->m_Solids)
+                if (physics.Accepts(*solid, mask, hitTriggers)) return true;
+            return false;
+        }
         return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {

@@ -1,0 +1,139 @@
+#include "game/progression/SavedProgress.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PreferenceStore.h"
+#include <algorithm>
+#include <limits>
+
+namespace game {
+
+namespace {
+
+int Read(engine::PreferenceStore* store, std::string_view key) { return store ? store->GetInt(key, 0) : 0; }
+
+bool Has(engine::PreferenceStore* store, std::string_view key) { return store && store->HasKey(key); }
+
+void Write(engine::PreferenceStore* store, std::string_view key, int value) {
+    if (!store) {
+        engine::Log::Warning("Progress: no preference store, \"" + std::string(key) + "\" = " +
+                             std::to_string(value) + " not saved");
+        return;
+    }
+    store->SetInt(key, value);
+}
+
+int ClampLevel(int level) { return std::clamp(level, SavedProgress::kFirstLevel, SavedProgress::kLastLevel); }
+
+} // namespace
+
+engine::PreferenceStore* SavedProgress::Store() {
+    engine::World* world = engine::World::Current();
+    return world ? world->Service<engine::PreferenceStore>() : nullptr;
+}
+
+std::string SavedProgress::CatKey(int index) { return std::string(kCatPrefix) + std::to_string(index); }
+
+int SavedProgress::Activity(engine::PreferenceStore* store) { return ClampLevel(Read(store, kActivity)); }
+
+void SavedProgress::SetActivity(int level, engine::PreferenceStore* store) {
+    const int clamped = ClampLevel(level);
+    if (clamped != level)
+        engine::Log::Warning("Progress: level " + std::to_string(level) + " does not exist, using " +
+                             std::to_string(clamped));
+    Write(store, kActivity, clamped);
+}
+
+int SavedProgress::UnlockLevel(engine::PreferenceStore* store) { return Read(store, kUnlockLevel); }
+
+void SavedProgress::SetUnlockLevel(int level, engine::PreferenceStore* store) { Write(store, kUnlockLevel, level); }
+
+bool SavedProgress::IsLevelUnlocked(int level, engine::PreferenceStore* store) {
+    return level >= kFirstLevel && level <= UnlockLevel(store);
+}
+
+bool SavedProgress::HasWatchVideoLevel(engine::PreferenceStore* store) { return Has(store, kWatchVideoLevel); }
+
+int SavedProgress::WatchVideoLevel(engine::PreferenceStore* store) { return Read(store, kWatchVideoLevel); }
+
+void SavedProgress::SetWatchVideoLevel(int level, engine::PreferenceStore* store) {
+    Write(store, kWatchVideoLevel, level);
+}
+
+bool SavedProgress::HasCoins(engine::PreferenceStore* store) { return Has(store, kCoins); }
+
+int SavedProgress::Coins(engine::PreferenceStore* store) { return Read(store, kCoins); }
+
+void SavedProgress::SetCoins(int coins, engine::PreferenceStore* store) { Write(store, kCoins, coins); }
+
+void SavedProgress::AddCoins(int delta, engine::PreferenceStore* store) {
+    const long long sum = static_cast<long long>(Coins(store)) + delta;
+    const long long lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    SetCoins(static_cast<int>(std::clamp(sum, lo, hi)), store);
+}
+
+bool SavedProgress::IsCatOwned(int index, engine::PreferenceStore* store) {
+    return index >= 0 && Read(store, CatKey(index)) == 1;
+}
+
+void SavedProgress::SetCatOwned(int index, engine::PreferenceStore* store) {
+    if (index < 0) {
+        engine::Log::Warning("Progress: no cat with index " + std::to_string(index));
+        return;
+    }
+    Write(store, CatKey(index), 1);
+}
+
+int SavedProgress::CatBought(engine::PreferenceStore* store) { return Read(store, kCatBought); }
+
+void SavedProgress::SetCatBought(int index, engine::PreferenceStore* store) { Write(store, kCatBought, index); }
+
+bool SavedProgress::StarterGranted(engine::PreferenceStore* store) { return Has(store, kStarterGranted); }
+
+bool SavedProgress::GuideShown(engine::PreferenceStore* store) { return Has(store, kGuideShown); }
+
+void SavedProgress::MarkGuideShown(engine::PreferenceStore* store) { Write(store, kGuideShown, 1); }
+
+int SavedProgress::Mute(engine::PreferenceStore* store) { return Read(store, kMute); }
+
+void SavedProgress::SetMute(int setting, engine::PreferenceStore* store) { Write(store, kMute, setting); }
+
+bool SavedProgress::RunUnlockRule(engine::PreferenceStore* store) {
+    if (!store) {
+        engine::Log::Warning("Progress: no preference store, level unlock not saved");
+        return false;
+    }
+    // Each value is read again at the moment it is needed: a second run for the same level then finds
+    // the level no longer the highest and unlocks nothing more.
+    if (Activity(store) != UnlockLevel(store)) return false;
+    SetUnlockLevel(UnlockLevel(store) + 1, store);
+    SetWatchVideoLevel(UnlockLevel(store) + 1, store);
+    return true;
+}
+
+void SavedProgress::WatchVideoUnlock(engine::PreferenceStore* store) {
+    if (!store) {
+        engine::Log::Warning("Progress: no preference store, watch-video unlock not saved");
+        return;
+    }
+    SetUnlockLevel(UnlockLevel(store) + 1, store);
+    SetWatchVideoLevel(WatchVideoLevel(store) + 1, store);
+}
+
+bool SavedProgress::GrantStarter(engine::PreferenceStore* store) {
+    if (!store || StarterGranted(store)) return false;
+    if (Read(store, kActivity) <= 0) return false;
+    SetCatOwned(0, store);
+    SetCoins(0, store);
+    Write(store, kStarterGranted, 1);
+    return true;
+}
+
+void SavedProgress::EnsureStartingBalance(engine::PreferenceStore* store) {
+    if (store && !HasCoins(store)) SetCoins(kStartingBalance, store);
+}
+
+void SavedProgress::EraseAll(engine::PreferenceStore* store) {
+    if (store) store->DeleteAll();
+}
+
+} // namespace game
