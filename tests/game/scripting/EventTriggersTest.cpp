@@ -1,0 +1,31 @@
+// Lifecycle-driven event lists: creation and start fire once, enable and disable every time.
+#include "game/scripting/EventTriggers.h"
+#include "tests/game/scripting/ScriptingTestWorld.h"
+
+using namespace scripting_test;
+using game::EventTriggers;
+
+TEST(TriggerOnLifecycle, CreationAndStartFireOnceEnableAndDisableEachTime) {
+    ScriptingWorld w;
+    engine::GameObject& parent = w.Object("Room");
+    engine::GameObject& o = w.Object("Lamp", {}, &parent);
+    o.SetActive(false);
+    auto& events = o.AddComponent<EventTriggers>();
+    std::vector<std::string> log;
+    Record(events.OnAwakeEvent, log, "awake");
+    Record(events.OnEnableEvent, log, "enable");
+    Record(events.OnStartEvent, log, "start");
+    Record(events.OnDisableEvents, log, "disable");
+    w.Step(2);
+    EXPECT_TRUE(log.empty()) << "an object inactive from the outset gets no calls";
+
+    o.SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"awake", "enable"})) << "start waits for the next frame";
+    w.Step();
+    parent.SetActive(false); // through the parent
+    parent.SetActive(true);
+    events.SetEnabled(false); // through the component's own flag
+    events.SetEnabled(true);
+    w.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"awake", "enable", "start", "disable", "enable", "disable", "enable"}));
+}
