@@ -6,34 +6,15 @@
 #include "engine/vcam/VirtualCamera.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/GameManager.h"
+#include "game/progression/UIManager.h"
 
 namespace game {
 
 namespace {
 
-/// The heads-up display's focus mode (with true it fades the HUD's controls out, with false back in).
-/// The HUD belongs to the mission flow, which is built on top of the camera; it is reached through its
-/// registered "UIManager" type and that type's "Focus" operation, the same entry a scene event list
-/// uses, so a focus shot also runs in scenes (and builds) without a HUD.
-void FocusHud(engine::World& world, bool value) {
-    const engine::TypeInfo* hudType = engine::Registry::Find("UIManager");
-    if (!hudType) return;
-    const engine::OperationInfo* focus = hudType->FindOperation("Focus", engine::ArgKind::Bool);
-    if (!focus) return;
-    for (const auto& scene : world.Scenes()) {
-        if (!scene->IsLive() || scene->IsUnloading()) continue;
-        for (const auto& object : scene->Objects()) {
-            if (!object->ActiveInHierarchy() || object->IsDestroyPending()) continue;
-            for (const auto& component : object->Components()) {
-                if (component->IsDestroyPending() || !component->Type() || !component->Type()->IsA(*hudType)) continue;
-                engine::Argument argument;
-                argument.kind = engine::ArgKind::Bool;
-                argument.boolValue = value;
-                focus->Call(*component, argument);
-                return;
-            }
-        }
-    }
+/// The heads-up display's focus mode: with true its controls fade out, with false back in.
+void FocusHud(bool value) {
+    if (UIManager* hud = UIManager::Instance()) hud->Focus(value);
 }
 
 void SetBrainBlend(const engine::BlendDefinition& blend) {
@@ -74,7 +55,7 @@ engine::Routine CameraFocus::FocusNumerator() {
             if (LookAtPlayer) cam->LookAt = &player->GetNode();
         }
     }
-    FocusHud(GetWorld(), OffControls);
+    FocusHud(OffControls);
     SetPlayerControl(!OffControls);
     co_await engine::WaitSeconds(StartEventDelay);
 
@@ -109,7 +90,7 @@ void CameraFocus::SwitchFocusCameraOff() {
 
 void CameraFocus::FinishShot() {
     if (!On_VirtualCameraFocus_End.Empty()) On_VirtualCameraFocus_End.Invoke();
-    FocusHud(GetWorld(), !OnControls);
+    FocusHud(!OnControls);
     SetPlayerControl(OnControls);
 }
 

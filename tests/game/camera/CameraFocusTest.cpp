@@ -1,31 +1,13 @@
 // Focus shots in the camera test house: the routine's frame-exact timing in game time, blends, events, control and
 // HUD hand-over, the manual end, and the hit-shake registration of the focus camera.
-#include "engine/data/Registry.h"
+#include "game/progression/UIManager.h"
 #include "tests/game/camera/CameraTestWorld.h"
-#include <typeindex>
 #include <vector>
 
 using camera_test::FramesFor;
 using camera_test::House;
 
 namespace {
-
-// Until the mission flow's heads-up display exists, this stands in for it under its registered name, which
-// is how a focus shot reaches it; it notes every focus-mode call.
-class HudProbe : public engine::Component {
-public:
-    std::vector<bool> calls;
-    void Focus(bool value) { calls.push_back(value); }
-};
-
-/// True when "UIManager" is (now) the probe: false once the real heads-up display is registered.
-bool HudIsProbe() {
-    if (const engine::TypeInfo* hud = engine::Registry::Find("UIManager")) return hud->Id() == std::type_index(typeid(HudProbe));
-    engine::Registry::Register<HudProbe>("UIManager", [](engine::TypeBuilder<HudProbe>& type) {
-        type.Operation("Focus", &HudProbe::Focus);
-    });
-    return true;
-}
 
 nlohmann::json& ObjectNamed(nlohmann::json& doc, const char* name) {
     for (auto& o : doc["objects"])
@@ -163,38 +145,44 @@ TEST(CameraFocus, AtTimeScaleZeroTheShotHoldsUntilTimeRunsAgain) {
 }
 
 TEST(CameraFocus, ControlAndHudDuringAndAfterTheShot) {
-    const bool probe = HudIsProbe();
     struct Case {
         bool offControls, onControls;
         bool controlDuring, controlAfter;
-        std::vector<bool> hudCalls;  // Focus of the heads-up display, in order
+        bool hudFocusDuring, hudFocusAfter;  // the heads-up display in focus mode (its controls faded out)
     };
     const Case cases[] = {
-        {true, true, false, true, {true, false}},
-        {false, true, true, true, {false, false}},
-        {true, false, false, false, {true, true}},
-        {false, false, true, false, {false, true}},
+        {true, true, false, true, true, false},
+        {false, true, true, true, false, false},
+        {true, false, false, false, true, true},
+        {false, false, true, false, false, true},
     };
-    for (const Case& c : cases) {
-        const std::string name = std::string("OffControls ") + (c.offControls ? "on" : "off") + ", OnControls " +
-                                 (c.onControls ? "on" : "off");
-        House h;
-        HudProbe* hud = probe ? &h.scene->CreateObject("Hud Manager").AddComponent<HudProbe>() : nullptr;
-        h.Begin();
-        h.Focus().OffControls = c.offControls;
-        h.Focus().OnControls = c.onControls;
-        h.Focus().FocusTimer = 1.0f;
-        ShotLog log(h);
-        log.Focus();
-        log.Frames(1);
-        EXPECT_EQ(h.Reader("Cat").CanControl, c.controlDuring) << name;
-        if (hud) EXPECT_EQ(hud->calls, std::vector<bool>(c.hudCalls.begin(), c.hudCalls.begin() + 1)) << name;
-        log.Frames(2 + 50 + 5);
-        ASSERT_EQ(log.endEvent, 58) << name;
-        EXPECT_EQ(h.Reader("Cat").CanControl, c.controlAfter) << name;
-        if (hud) EXPECT_EQ(hud->calls, c.hudCalls) << name;
+    for (const bool withHud : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(withHud ? "with" : "without") + " a HUD, OffControls " +
+                                     (c.offControls ? "on" : "off") + ", OnControls " + (c.onControls ? "on" : "off");
+            House h([&](nlohmann::json& doc) {
+                if (withHud) doc["objects"].push_back(nlohmann::json::parse(R"({"name": "HudManager", "components": [
+                        {"type": "UIManager", "fields": {"TaskInfo": ["Look at the table"]}}]})"));
+            });
+            h.Begin();
+            const game::UIManager* hud = withHud ? &h.Get<game::UIManager>("HudManager") : nullptr;
+            h.Focus().OffControls = c.offControls;
+            h.Focus().OnControls = c.onControls;
+            h.Focus().FocusTimer = 1.0f;
+            ShotLog log(h);
+            log.Focus();
+            log.Frames(1);
+            EXPECT_EQ(h.Reader("Cat").CanControl, c.controlDuring) << name;
+            if (hud) EXPECT_EQ(hud->isFocus, c.hudFocusDuring) << name;
+            log.Frames(2 + 50 + 5 - 1);
+            EXPECT_EQ(h.Reader("Cat").CanControl, c.controlDuring) << name << ": until the end event";
+            log.Frames(1);
+            ASSERT_EQ(log.endEvent, 58) << name;
+            EXPECT_EQ(h.Reader("Cat").CanControl, c.controlAfter) << name;
+            if (hud) EXPECT_EQ(hud->isFocus, c.hudFocusAfter) << name;
+            EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), 0) << name;
+        }
     }
-    if (!probe) GTEST_SKIP() << "the heads-up display is registered now: its calls are left to its own tests";
 }
 
 TEST(CameraFocus, FollowAndLookAtThePlayerOnRequest) {
