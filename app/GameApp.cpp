@@ -5,6 +5,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/platform/DebugUi.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/platform/QuitRequest.h"
 #include "engine/platform/SdlInputDevice.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -107,6 +108,7 @@ int RunHeadless(const Options& options, GameSession& session) {
             PrintTrace(session.World(), traced, runTime);
             nextTrace += 1.0;
         }
+        if (engine::QuitRequested()) break; // the game's exit button
     }
     return 0;
 }
@@ -149,6 +151,7 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
             if (!window.SaveScreenshot(options.screenshot, error)) std::fprintf(stderr, "purrvale: --screenshot: %s\n", error.c_str());
         }
         window.Present();
+        if (engine::QuitRequested()) break; // the game's exit button
     }
     // Scenes go while the renderer their components registered with is still there.
     session.World().DestroyAllScenes();
@@ -187,6 +190,7 @@ int RunGame(const Options& options, const char* argv0) {
         settings.screenHeight = window.DrawableSize().y;
     }
 
+    engine::ClearQuitRequest();
     GameSession session(settings);
     if (!session.LoadBase()) return 1;
     const std::string startScene = options.scene.empty() ? StartSceneOf(settings.contentRoot) : options.scene;

@@ -1,0 +1,35 @@
+#include "game/progression/CatCoat.h"
+#include "engine/core/GameObject.h"
+#include "engine/data/Registry.h"
+#include "engine/render/MeshRenderer.h"
+#include <cmath>
+#include <vector>
+
+namespace game {
+
+namespace {
+// Colours come from 8-bit file values: anything within half a step is the same colour.
+bool Same(const engine::Color& a, const engine::Color& b) {
+    constexpr float kTolerance = 0.5f / 255.0f;
+    return std::abs(a.r - b.r) <= kTolerance && std::abs(a.g - b.g) <= kTolerance &&
+           std::abs(a.b - b.b) <= kTolerance;
+}
+} // namespace
+
+void CatCoat::Awake() {
+    std::vector<engine::MeshRenderer*> renderers;
+    GetGameObject().GetComponentsInChildren(renderers, true);
+    for (engine::MeshRenderer* renderer : renderers) {
+        if (Same(renderer->color, kModelFur)) renderer->color = Fur;
+        else if (Same(renderer->color, kModelStripes)) renderer->color = Stripes;
+        else if (Same(renderer->color, kModelBelly)) renderer->color = Belly;
+    }
+}
+
+PURRVALE_REGISTER(CatCoat) {
+    type.Field("Fur", &CatCoat::Fur);
+    type.Field("Stripes", &CatCoat::Stripes);
+    type.Field("Belly", &CatCoat::Belly);
+}
+
+} // namespace game

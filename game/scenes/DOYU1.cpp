@@ -1,0 +1,26 @@
+#include "game/scenes/DOYU1.h"
+#include "engine/data/Registry.h"
+
+namespace game {
+
+void DOYU1::Start() { StartRoutine(Refresh()); }
+
+engine::Routine DOYU1::Refresh() {
+    int counter = kCountFrom;
+    do {
+        co_await engine::WaitSeconds(1.0f);
+        --counter;
+    } while (counter >= 0);
+    RefreshMoreGamesPage();
+    // A fresh routine rather than a loop: each round starts from a new count.
+    StartRoutine(Refresh());
+}
+
+void DOYU1::RefreshMoreGamesPage() {
+    // Without forcing items already shown to be replaced; no page exists on this platform.
+    ++m_Refreshes;
+}
+
+PURRVALE_REGISTER(DOYU1) {}
+
+} // namespace game

@@ -1,0 +1,38 @@
+#include "game/scenes/PrisitanceCanvas.h"
+#include "engine/core/GameObject.h"
+#include "engine/data/Registry.h"
+#include "game/scenes/CustomSceneManager.h"
+
+namespace game {
+
+engine::Ref<PrisitanceCanvas> PrisitanceCanvas::instance;
+
+void PrisitanceCanvas::Start() { instance = this; }
+
+void PrisitanceCanvas::OnDestroy() {
+    if (instance.Get() == this) instance = nullptr;
+}
+
+void PrisitanceCanvas::OnEnable() {
+    CustomSceneManager::OnSceneLoaded.Connect([this](const std::string& name) { OnSceneLoaded(name); }, this);
+}
+
+void PrisitanceCanvas::OnDisable() { CustomSceneManager::OnSceneLoaded.DisconnectOwner(this); }
+
+void PrisitanceCanvas::ShowLoading(bool shown) {
+    if (engine::GameObject* overlay = loading.Get()) overlay->SetActive(shown);
+}
+
+void PrisitanceCanvas::OnSceneLoaded(const std::string&) { ShowLoading(false); }
+void PrisitanceCanvas::OnLevelStart(int) { ShowLoading(true); }
+void PrisitanceCanvas::OnPetStoreStart(int) { ShowLoading(true); }
+void PrisitanceCanvas::OnLevelNext(int) { ShowLoading(true); }
+
+PURRVALE_REGISTER(PrisitanceCanvas) {
+    type.Field("loading", &PrisitanceCanvas::loading);
+    type.Operation("OnLevelStart", &PrisitanceCanvas::OnLevelStart);
+    type.Operation("OnPetStoreStart", &PrisitanceCanvas::OnPetStoreStart);
+    type.Operation("OnLevelNext", &PrisitanceCanvas::OnLevelNext);
+}
+
+} // namespace game
