@@ -55,6 +55,11 @@ void Image::Paint(UiDrawList& list, const Rect& pixels, glm::vec2, const Color& 
         shown.x = pixels.x + (pixels.width - shown.width) * pivot.x;
         shown.y = pixels.y + (pixels.height - shown.height) * pivot.y;
     }
+    if (!texture && cornerRadius > 0.0f && type != ImageType::Filled) {
+        const UiRect* rect = UiRect::Of(GetGameObject());
+        list.DrawRect(shown, drawColor, cornerRadius * (rect ? rect->PixelScale().y : 1.0f));
+        return;
+    }
     ImageFill fill;
     if (type == ImageType::Filled) {
         fill.method = fillMethod;
@@ -74,6 +79,7 @@ void Image::Describe(TypeBuilder<Image>& type) {
     type.Field("fillClockwise", &Image::fillClockwise);
     type.Field("fillAmount", &Image::m_FillAmount);
     type.Field("preserveAspect", &Image::preserveAspect);
+    type.Field("cornerRadius", &Image::cornerRadius);
     type.Operation("SetFillAmount", &Image::SetFillAmount);
 }
 

@@ -35,6 +35,8 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    /// Rounds the corners of a plain (sprite-less, unfilled) image, in reference pixels.
+    float cornerRadius = 0.0f;
 
     float FillAmount() const;
     void SetFillAmount(float amount);

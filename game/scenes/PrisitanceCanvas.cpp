@@ -1,6 +1,9 @@
 #include "game/scenes/PrisitanceCanvas.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/Registry.h"
+#include "game/progression/LevelSelection.h"
+#include "game/progression/PetStore.h"
+#include "game/progression/UIManager.h"
 #include "game/scenes/CustomSceneManager.h"
 
 namespace game {
@@ -15,9 +18,18 @@ void PrisitanceCanvas::OnDestroy() {
 
 void PrisitanceCanvas::OnEnable() {
     CustomSceneManager::OnSceneLoaded.Connect([this](const std::string& name) { OnSceneLoaded(name); }, this);
+    // Every level change shows the overlay until the next scene has loaded.
+    LevelSelection::OnLevelStart.Connect([this](int level) { OnLevelStart(level); }, this);
+    PetStore::OnPetStoreStart.Connect([this](int cat) { OnPetStoreStart(cat); }, this);
+    UIManager::OnLevelNext.Connect([this](int level) { OnLevelNext(level); }, this);
 }
 
-void PrisitanceCanvas::OnDisable() { CustomSceneManager::OnSceneLoaded.DisconnectOwner(this); }
+void PrisitanceCanvas::OnDisable() {
+    CustomSceneManager::OnSceneLoaded.DisconnectOwner(this);
+    LevelSelection::OnLevelStart.DisconnectOwner(this);
+    PetStore::OnPetStoreStart.DisconnectOwner(this);
+    UIManager::OnLevelNext.DisconnectOwner(this);
+}
 
 void PrisitanceCanvas::ShowLoading(bool shown) {
     if (engine::GameObject* overlay = loading.Get()) overlay->SetActive(shown);
