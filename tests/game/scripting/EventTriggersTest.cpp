@@ -6,12 +6,12 @@ using namespace scripting_test;
 using game::EventTriggers;
 
 TEST(TriggerOnLifecycle, CreationAndStartFireOnceEnableAndDisableEachTime) {
+    std::vector<std::string> log; // outlives the world, whose teardown still records a disable
     ScriptingWorld w;
     engine::GameObject& parent = w.Object("Room");
     engine::GameObject& o = w.Object("Lamp", {}, &parent);
     o.SetActive(false);
     auto& events = o.AddComponent<EventTriggers>();
-    std::vector<std::string> log;
     Record(events.OnAwakeEvent, log, "awake");
     Record(events.OnEnableEvent, log, "enable");
     Record(events.OnStartEvent, log, "start");
