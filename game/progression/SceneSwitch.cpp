@@ -10,21 +10,21 @@
 
 namespace game {
 
-void SceneSwitch::To(engine::Component& from, std::string_view target) {
+std::shared_ptr<engine::AsyncLoad> SceneSwitch::To(engine::Component& from, std::string_view target) {
     engine::World& world = from.GetWorld();
     auto* scenes = world.Service<engine::SceneManager>();
     if (!scenes) {
         engine::Log::Error("No scene manager: cannot load \"" + std::string(target) + "\"", &from);
-        return;
+        return nullptr;
     }
     if (CustomSceneManager* loader = CustomSceneManager::instance.Get()) {
         scenes->UnloadScene(loader->currentScene);
         loader->LoadSceneAsync(std::string(target));
-        return;
+        return loader->async;
     }
     engine::Scene& own = from.GetGameObject().GetScene();
     if (&own != &world.BaseScene()) scenes->UnloadScene(own.Name());
-    scenes->LoadSceneAsync(target);
+    return scenes->LoadSceneAsync(target);
 }
 
 } // namespace game

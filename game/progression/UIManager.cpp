@@ -18,6 +18,7 @@
 #include "game/core/HandlerList.h"
 #include "game/progression/ActivityManager.h"
 #include "game/progression/SavedProgress.h"
+#include "game/progression/SceneSwitch.h"
 #include "game/progression/TargetChanger.h"
 #include <cmath>
 #include <cstdio>
@@ -255,15 +256,9 @@ void UIManager::SkipLevel() {
 }
 
 void UIManager::LeaveTo(std::string_view scene) {
-    engine::World& world = GetWorld();
-    auto* scenes = world.Service<engine::SceneManager>();
-    if (scenes) {
-        engine::Scene& current = world.ActiveScene();
-        if (&current != &world.BaseScene()) scenes->UnloadScene(current.Name());
-        operation = scenes->LoadSceneAsync(scene);
-    } else {
-        engine::Log::Error("no scene manager: cannot load " + std::string(scene), this);
-    }
+    // Through the base scene's loader like every other screen change: only its load announces the
+    // arrival that takes down the overlay raised below, and it must keep naming the scene on top.
+    operation = SceneSwitch::To(*this, scene);
     if (OnLevelNext.HasListeners()) OnLevelNext.Raise(SavedProgress::Activity());
 }
 

@@ -1,0 +1,469 @@
+// Whole play-throughs of the shipped program: from the base scene through the splash, the menu,
+// level selection, the pet store and the house, pressed only through the real buttons, judged by the
+// console log and by the progress file the run leaves behind.
+#include "tests/support/RunProgram.h"
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using testing_support::FreshFolder;
+using testing_support::ProgramResult;
+using testing_support::RunPurrvale;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The buttons a player presses, as the shipped scenes and prefabs name them.
+constexpr const char* kMenuPlay = "Canvas/Panel/Play";
+constexpr const char* kStoreOpening = "Canvas/Opening/ShopButton";
+constexpr const char* kStoreNext = "Canvas/Browse/NextButton";
+constexpr const char* kStorePrevious = "Canvas/Browse/PreviousButton";
+constexpr const char* kStoreSelect = "Canvas/Browse/SelectButton";
+constexpr const char* kCashOk = "Canvas/NotEnoughCashPanel/Card/Face/OkButton";
+constexpr const char* kStoreDoneHome = "Canvas/LevelCompletePanel/Card/Face/HomeButton";
+constexpr const char* kStoreDoneNext = "Canvas/LevelCompletePanel/Card/Face/NextLevelButton";
+constexpr const char* kGuideOk = "HUD/GuidePanel/Box/Buttons/OkBtn";
+constexpr const char* kInfoGo = "HUD/InfoPanel/Box/Buttons/GoBtn";
+constexpr const char* kPause = "HUD/Indicators/PauseBtn";
+constexpr const char* kSkip = "HUD/Indicators/SkipBtn";
+constexpr const char* kPausedHome = "HUD/PausePanel/Box/Buttons/HomeBtn";
+constexpr const char* kCompleteNext = "HUD/CompletePanel/Box/Buttons/NextBtn";
+constexpr const char* kCompleteHome = "HUD/CompletePanel/Box/Buttons/HomeBtn";
+constexpr const char* kFailedRestart = "HUD/FailedPanel/Box/Buttons/RestartBtn";
+constexpr const char* kFailedHome = "HUD/FailedPanel/Box/Buttons/HomeBtn";
+
+std::string LevelButton(int level) { return "Canvas/Levels/Grid/Level" + std::to_string(level) + "/Button"; }
+std::string WatchVideo(int level) { return "Canvas/WatchVideos/WatchVideo" + std::to_string(level); }
+
+const std::string kMenuLoaded = "[info] Scene \"Menu\" loaded";
+const std::string kSelectionLoaded = "[info] Scene \"LevelSelection\" loaded";
+const std::string kStoreLoaded = "[info] Scene \"PetShop\" loaded";
+const std::string kHouseLoaded = "[info] Scene \"BabyHouseScene\" loaded";
+const std::string kInterstitial = "[info] Ads: interstitial requested";
+const std::string kRewarded = "[info] Ads: rewarded video requested";
+
+std::string LevelStarted(int level) { return "[info] Analytics: screen \"Level Started :" + std::to_string(level) + "\""; }
+
+/// An input script built as the player's timeline: each line is one press at a time in seconds.
+class Script {
+public:
+    Script& Tap(double at, const std::string& path) { return Line(at, "tap " + path); }
+    Script& Key(double at, const std::string& key) { return Line(at, "key " + key); }
+    Script& Quit(double at) { return Line(at, "quit"); }
+    const std::string& Text() const { return m_Text; }
+
+private:
+    Script& Line(double at, const std::string& command) {
+        std::ostringstream line;
+        line << at << ' ' << command << '\n';
+        m_Text += line.str();
+        return *this;
+    }
+    std::string m_Text;
+};
+
+/// One player's data folder, kept across the runs of a test as a phone keeps it between launches.
+class Player {
+public:
+    explicit Player(const std::string& name) : m_Dir(FreshFolder("road-" + name)) { fs::create_directories(Data()); }
+
+    fs::path Data() const { return m_Dir / "data"; }
+
+    /// Progress as an earlier install would have left it; the game reads the file when it starts.
+    void Seed(const nlohmann::json& prefs) const { std::ofstream(Data() / "prefs.json") << prefs.dump(2); }
+
+    /// Runs the whole program headless at a fixed 1/20 s frame, from the base scene, for `seconds`
+    /// (the script normally quits first).
+    ProgramResult Play(const Script& script, double seconds) {
+        const fs::path file = m_Dir / ("script" + std::to_string(m_Runs++) + ".txt");
+        std::ofstream(file) << script.Text();
+        std::ostringstream length;
+        length << seconds;
+        return RunPurrvale({"--headless", "--dt", "0.05", "--seconds", length.str(), "--trace", "SceneLoader", "--input",
+                            file.string(), "--data-dir", Data().string()});
+    }
+
+    nlohmann::json Prefs() const {
+        std::ifstream in(Data() / "prefs.json");
+        if (!in) return nlohmann::json::object();
+        return nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    }
+
+private:
+    fs::path m_Dir;
+    int m_Runs = 0;
+};
+
+int Count(const std::string& out, const std::string& text) {
+    int n = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+    return n;
+}
+
+/// Every error of the run, one per line: a tap on a button that is not on screen is one of them.
+std::vector<std::string> Errors(const std::string& out) {
+    std::vector<std::string> errors;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("[error]", 0) == 0) errors.push_back(line);
+    return errors;
+}
+
+/// The run ended normally and every scripted press found its button on screen.
+void ExpectCleanRun(const ProgramResult& r) {
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Errors(r.out).empty()) << r.out;
+}
+
+/// The texts occur in this order in the log (each after the one before it).
+void ExpectInOrder(const std::string& out, std::initializer_list<std::string> texts) {
+    size_t from = 0;
+    for (const std::string& text : texts) {
+        const size_t at = out.find(text, from);
+        ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << text << "\n" << out;
+        from = at + text.size();
+    }
+}
+
+/// The run time of the last once-a-second trace line before position `at` of the log (-1 when none).
+double SecondsBefore(const std::string& out, size_t at) {
+    const size_t trace = out.rfind("[trace] ", at);
+    if (trace == std::string::npos) return -1.0;
+    return std::stod(out.substr(trace + 8));
+}
+
+/// 0 for a key that is absent, as the game reads it.
+int Int(const nlohmann::json& prefs, const char* key) { return prefs.contains(key) ? prefs[key].get<int>() : 0; }
+
+/// From the start: the splash gives way to the menu after about 4 s; level selection follows Play.
+Script ToLevelSelection() { return Script().Tap(5.0, kMenuPlay); }
+
+/// A player who has been through the store once and owns the first cat (the starter grant is made).
+nlohmann::json AfterFirstLevelStarted(int unlocked, int coins) {
+    return {{"Activity", 1}, {"Unlock_level", unlocked}, {"Wv", unlocked + 1}, {"C", 1}, {"G", 1}, {"cat0", 1},
+            {"catbought", 0}, {"coins", coins}};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- first start and the pet store
+
+TEST(RoadFirstStart, SplashMenuAndLevelSelectionOfferOnlyThePetStoreWhereCatOneIsBought) {
+    Player player("buy");
+    auto r = player.Play(ToLevelSelection()
+                             .Tap(6.5, LevelButton(2))  // locked, and no video button over it: nothing happens
+                             .Tap(7.0, LevelButton(0))
+                             .Tap(10.0, kStoreOpening)
+                             .Tap(11.0, kStoreNext)
+                             .Tap(12.0, kStoreSelect)
+                             .Tap(14.5, kStoreDoneHome)
+                             .Quit(17.0),
+                         30);
+    ExpectCleanRun(r);
+    ExpectInOrder(r.out, {"[info] Analytics: screen \"Purrvale Main Menu\"", kMenuLoaded, "[info] Unlocked Level : 0",
+                          "[info] Value : 0", kSelectionLoaded, kInterstitial, LevelStarted(0), kStoreLoaded, kMenuLoaded});
+    EXPECT_FALSE(r.Has("[info] Value : 1")) << "only the pet store is open on a first start";
+    EXPECT_FALSE(r.Has(LevelStarted(2))) << "a locked level started";
+    EXPECT_FALSE(r.Has(kHouseLoaded));
+
+    const auto prefs = player.Prefs();
+    ASSERT_TRUE(prefs.is_object()) << "prefs.json is not readable JSON";
+    EXPECT_EQ(Int(prefs, "coins"), 1000 - 300 + 50) << "opening balance, minus cat 1's price, plus the store's reward";
+    EXPECT_EQ(Int(prefs, "cat1"), 1);
+    EXPECT_FALSE(prefs.contains("cat0")) << "only the bought cat is owned";
+    EXPECT_EQ(Int(prefs, "catbought"), 1);
+    EXPECT_EQ(Int(prefs, "Unlock_level"), 1) << "the store visit counts as level 0 completed";
+    EXPECT_EQ(Int(prefs, "Wv"), 2);
+    EXPECT_EQ(Int(prefs, "Activity"), 1) << "the store hands over to level 1";
+    EXPECT_FALSE(prefs.contains("C")) << "the house's starter grant is not made in the store";
+}
+
+TEST(RoadFirstStart, StoreCompletionPanelOpensOnlyAfterTheSelectionHasPlayedOut) {
+    Player player("store-delay");
+    auto r = player.Play(ToLevelSelection()
+                             .Tap(7.0, LevelButton(0))
+                             .Tap(10.0, kStoreOpening)
+                             .Tap(12.0, kStoreSelect)
+                             .Tap(13.0, kStoreDoneHome)  // 1 s after: the panel is not up yet
+                             .Tap(14.0, kStoreDoneHome)
+                             .Quit(16.0),
+                         30);
+    EXPECT_EQ(r.exitCode, 0);
+    const auto errors = Errors(r.out);
+    ASSERT_EQ(errors.size(), 1u) << r.out;
+    EXPECT_NE(errors[0].find(":5: tap: no UI object at 'Canvas/LevelCompletePanel/Card/Face/HomeButton'"),
+              std::string::npos)
+        << errors[0];
+    ExpectInOrder(r.out, {kStoreLoaded, kMenuLoaded});
+    const auto prefs = player.Prefs();
+    EXPECT_EQ(Int(prefs, "cat0"), 1) << "cat 0 costs nothing and is bought on select";
+    EXPECT_EQ(Int(prefs, "coins"), 1000 + 50);
+    EXPECT_EQ(Int(prefs, "catbought"), 0);
+    EXPECT_TRUE(prefs.contains("catbought"));
+}
+
+TEST(RoadFirstStart, TooFewCoinsOpenTheNotEnoughCashPanelAndChangeNothingUntilAnAffordableCatIsChosen) {
+    Player player("cash");
+    player.Seed({{"coins", 120}});
+
+    // Cat 1 costs 300: the panel opens (its OK button can be pressed) on each try, and nothing is bought.
+    auto refused = player.Play(ToLevelSelection()
+                                   .Tap(7.0, LevelButton(0))
+                                   .Tap(10.0, kStoreOpening)
+                                   .Tap(11.0, kStoreNext)
+                                   .Tap(12.0, kStoreSelect)
+                                   .Tap(13.0, kCashOk)
+                                   .Tap(14.0, kStoreSelect)
+                                   .Tap(15.0, kCashOk)
+                                   .Quit(18.0),
+                               30);
+    ExpectCleanRun(refused);
+    ExpectInOrder(refused.out, {"[info] Loaded 1 preferences", LevelStarted(0), kStoreLoaded});
+    auto prefs = player.Prefs();
+    EXPECT_EQ(Int(prefs, "coins"), 120) << "the stored balance is the one the store started with";
+    EXPECT_FALSE(prefs.contains("cat1"));
+    EXPECT_FALSE(prefs.contains("catbought"));
+    EXPECT_FALSE(prefs.contains("Unlock_level")) << "a refused purchase does not complete the store";
+    EXPECT_EQ(Int(prefs, "Activity"), 0);
+
+    // Next launch: back to cat 0, which the balance covers; the store then completes as usual.
+    auto bought = player.Play(ToLevelSelection()
+                                  .Tap(7.0, LevelButton(0))
+                                  .Tap(10.0, kStoreOpening)
+                                  .Tap(11.0, kStoreNext)
+                                  .Tap(11.5, kStorePrevious)
+                                  .Tap(12.0, kStoreSelect)
+                                  .Tap(14.5, kStoreDoneNext)
+                                  .Quit(17.0),
+                              30);
+    ExpectCleanRun(bought);
+    ExpectInOrder(bought.out, {kStoreLoaded, "[info] FishFeast Activity Start", kHouseLoaded});
+    prefs = player.Prefs();
+    EXPECT_EQ(Int(prefs, "cat0"), 1);
+    EXPECT_FALSE(prefs.contains("cat1"));
+    EXPECT_EQ(Int(prefs, "Unlock_level"), 1);
+    EXPECT_EQ(Int(prefs, "Activity"), 1);
+    // The house's starter grant has set the balance to 0 whatever the store left.
+    EXPECT_EQ(Int(prefs, "C"), 1);
+    EXPECT_EQ(Int(prefs, "coins"), 0);
+}
+
+// ---------------------------------------------------------------- the house levels
+
+TEST(RoadHouse, FirstLevelAfterTheStoreGetsTheStarterGrantAndCompletingItCreditsUnlocksAndOffersNext) {
+    Player player("level1");
+    auto r = player.Play(ToLevelSelection()
+                             .Tap(7.0, LevelButton(0))
+                             .Tap(10.0, kStoreOpening)
+                             .Tap(11.0, kStoreNext)
+                             .Tap(12.0, kStoreSelect)
+                             .Tap(14.5, kStoreDoneNext)
+                             .Tap(18.0, kGuideOk)  // first time in the house: the guide holds the game
+                             .Tap(19.0, kInfoGo)
+                             .Key(21.0, "F9")
+                             .Tap(23.0, kCompleteNext)
+                             .Quit(27.0),
+                         40);
+    ExpectCleanRun(r);
+    ExpectInOrder(r.out, {kStoreLoaded, "[info] FishFeast Activity Start", kHouseLoaded, "[info] do nothing",
+                          kInterstitial, "[info] FishFeast Activity Completed", "[info] FishFeast Skip",
+                          "[info] PenaltyKicks Activity Start", kHouseLoaded});
+    EXPECT_FALSE(r.Has("[warning] no heads-up display")) << r.out;
+
+    const auto prefs = player.Prefs();
+    EXPECT_EQ(Int(prefs, "C"), 1);
+    EXPECT_EQ(Int(prefs, "cat0"), 1) << "the starter grant gives cat 0";
+    EXPECT_EQ(Int(prefs, "cat1"), 1) << "and takes nothing bought in the store";
+    EXPECT_EQ(Int(prefs, "catbought"), 1);
+    EXPECT_EQ(Int(prefs, "coins"), 100) << "750 from the store zeroed by the grant, then level 1's award";
+    EXPECT_EQ(Int(prefs, "G"), 1);
+    EXPECT_EQ(Int(prefs, "Unlock_level"), 2);
+    EXPECT_EQ(Int(prefs, "Wv"), 3);
+    EXPECT_EQ(Int(prefs, "Activity"), 2) << "Next moves on to level 2";
+}
+
+TEST(RoadHouse, CountdownRunningOutFailsTheMissionOnceAndTheFailedPanelLeadsHome) {
+    // Level 1 arms a 120 s countdown just after its start; at a fixed frame it runs out on time.
+    Player player("countdown");
+    player.Seed(AfterFirstLevelStarted(1, 40));
+    auto r = player.Play(ToLevelSelection()
+                             .Tap(7.0, LevelButton(1))
+                             .Tap(9.0, kInfoGo)
+                             .Tap(131.0, kFailedHome)
+                             .Tap(134.0, kMenuPlay)
+                             .Quit(136.0),
+                         150);
+    ExpectCleanRun(r);
+    ExpectInOrder(r.out, {LevelStarted(1), kHouseLoaded, kInterstitial, kMenuLoaded, kSelectionLoaded});
+    EXPECT_EQ(Count(r.out, kInterstitial), 2) << "level start, then the failure: once";
+    const size_t failure = r.out.find(kInterstitial, r.out.find(kHouseLoaded));
+    ASSERT_NE(failure, std::string::npos);
+    const double failedAt = SecondsBefore(r.out, failure);
+    EXPECT_GE(failedAt, 126.0) << "the mission failed before its 120 s were up";
+    EXPECT_LE(failedAt, 129.0);
+    EXPECT_FALSE(r.Has("FishFeast Activity Completed"));
+
+    const auto prefs = player.Prefs();
+    EXPECT_EQ(Int(prefs, "coins"), 40) << "a failure earns nothing";
+    EXPECT_EQ(Int(prefs, "Unlock_level"), 1) << "and unlocks nothing";
+    EXPECT_EQ(Int(prefs, "Activity"), 1);
+}
+
+TEST(RoadHouse, RestartAndHomeFromTheResultAndPausePanelsLeaveTheLevelForTheirScene) {
+    Player player("leave");
+    player.Seed(AfterFirstLevelStarted(1, 40));
+    auto r = player.Play(ToLevelSelection()
+                             .Tap(7.0, LevelButton(1))
+                             .Tap(9.0, kInfoGo)
+                             .Key(10.0, "F10")  // the mission fails
+                             .Tap(11.0, kFailedRestart)
+                             .Tap(14.0, kInfoGo)
+                             .Key(15.0, "F9")  // the same level again, completed this time
+                             .Tap(16.0, kCompleteHome)
+                             .Tap(19.0, kMenuPlay)
+                             .Tap(21.0, LevelButton(2))
+                             .Tap(24.0, kInfoGo)
+                             .Tap(25.0, kPause)
+                             .Tap(26.0, kPausedHome)
+                             .Tap(29.0, kMenuPlay)  // the menu's Play undoes the pause's time scale
+                             .Quit(32.0),
+                         45);
+    ExpectCleanRun(r);
+    ExpectInOrder(r.out, {LevelStarted(1), "[info] FishFeast Activity Start", kHouseLoaded,  // played
+                          kInterstitial,                                                       // failed
+                          "[info] FishFeast Activity Start", kHouseLoaded,                     // restarted
+                          "[info] FishFeast Activity Completed", kMenuLoaded,                  // home
+                          "[info] Unlocked Level : 2", kSelectionLoaded, LevelStarted(2),
+                          "[info] PenaltyKicks Activity Start", kHouseLoaded, kInterstitial,  // paused
+                          kMenuLoaded, kSelectionLoaded});
+    const auto prefs = player.Prefs();
+    EXPECT_EQ(Int(prefs, "coins"), 140);
+    EXPECT_EQ(Int(prefs, "Unlock_level"), 2);
+    EXPECT_EQ(Int(prefs, "Activity"), 2) << "home and restart leave the level number alone";
+}
+
+TEST(RoadHouse, SkipCreditsTwoHundredFiftyAndUnlocksOnlyAtTheHighestUnlockedLevel) {
+    const struct {
+        int unlocked;
+        int played;
+        int unlockedAfter;
+        const char* nextStart;  // the activity Next opens afterwards
+    } cases[] = {
+        {2, 2, 3, "[info] MouseHunt Activity Start"},
+        {2, 1, 2, "[info] PenaltyKicks Activity Start"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("skip level " + std::to_string(c.played) + " with " + std::to_string(c.unlocked) + " unlocked");
+        Player player("skip" + std::to_string(c.played));
+        player.Seed(AfterFirstLevelStarted(c.unlocked, 10));
+        auto r = player.Play(ToLevelSelection()
+                                 .Tap(7.0, LevelButton(c.played))
+                                 .Tap(9.0, kInfoGo)
+                                 .Tap(10.0, kSkip)
+                                 .Tap(12.0, kCompleteNext)
+                                 .Quit(15.0),
+                             25);
+        ExpectCleanRun(r);
+        ExpectInOrder(r.out, {LevelStarted(c.played), kHouseLoaded, kInterstitial, c.nextStart, kHouseLoaded});
+        const auto prefs = player.Prefs();
+        EXPECT_EQ(Int(prefs, "coins"), 10 + 250);
+        EXPECT_EQ(Int(prefs, "Unlock_level"), c.unlockedAfter);
+        EXPECT_EQ(Int(prefs, "Wv"), c.unlocked == c.unlockedAfter ? c.unlocked + 1 : c.unlockedAfter + 1);
+        EXPECT_EQ(Int(prefs, "Activity"), c.played + 1);
+    }
+}
+
+// ---------------------------------------------------------------- level selection and saved progress
+
+TEST(RoadLevelSelection, WatchVideoUnlocksTheLevelUnderItAtOnceAndMovesToTheNext) {
+    Player player("video");
+    auto r = player.Play(ToLevelSelection()
+                             .Tap(6.5, WatchVideo(1))
+                             .Tap(7.5, WatchVideo(2))
+                             .Tap(8.5, LevelButton(2))
+                             .Quit(12.0),
+                         20);
+    ExpectCleanRun(r);
+    EXPECT_EQ(Count(r.out, kRewarded), 2);
+    EXPECT_EQ(Count(r.out, "[info] Analytics: screen \"Watch Video to Unlock level btn clicked\""), 2);
+    ExpectInOrder(r.out, {kSelectionLoaded, kRewarded, kRewarded, LevelStarted(2), "[info] PenaltyKicks Activity Start",
+                          kHouseLoaded});
+    const auto prefs = player.Prefs();
+    EXPECT_EQ(Int(prefs, "Unlock_level"), 2);
+    EXPECT_EQ(Int(prefs, "Wv"), 3);
+    EXPECT_EQ(Int(prefs, "Activity"), 2);
+}
+
+TEST(RoadLevelSelection, TheLastVideoUnlockLeavesNoVideoButtonAndLevelNineLocked) {
+    Player player("video8");
+    player.Seed(AfterFirstLevelStarted(7, 0));
+    auto r = player.Play(ToLevelSelection()
+                             .Tap(6.5, WatchVideo(8))
+                             .Tap(7.5, WatchVideo(9))  // must not be on screen
+                             .Tap(8.0, LevelButton(9))  // still locked
+                             .Quit(10.0),
+                         20);
+    EXPECT_EQ(r.exitCode, 0);
+    const auto errors = Errors(r.out);
+    ASSERT_EQ(errors.size(), 1u) << r.out;
+    EXPECT_NE(errors[0].find("tap: no UI object at 'Canvas/WatchVideos/WatchVideo9'"), std::string::npos) << errors[0];
+    EXPECT_EQ(Count(r.out, kRewarded), 1);
+    EXPECT_FALSE(r.Has(LevelStarted(9)));
+    const auto prefs = player.Prefs();
+    EXPECT_EQ(Int(prefs, "Unlock_level"), 8);
+    EXPECT_EQ(Int(prefs, "Wv"), 9);
+}
+
+TEST(RoadProgress, ALaterRunReadsTheSameProgressBack) {
+    Player player("again");
+    auto first = player.Play(ToLevelSelection()
+                                 .Tap(7.0, LevelButton(0))
+                                 .Tap(10.0, kStoreOpening)
+                                 .Tap(11.0, kStoreNext)
+                                 .Tap(12.0, kStoreSelect)
+                                 .Tap(14.5, kStoreDoneHome)
+                                 .Quit(16.0),
+                             25);
+    ExpectCleanRun(first);
+    ASSERT_EQ(Int(player.Prefs(), "Unlock_level"), 1);
+
+    // The store again: cat 1 is owned now, so choosing it costs nothing and unlocks nothing more
+    // (level 0 is no longer the highest); then level 1, first time in the house.
+    auto second = player.Play(ToLevelSelection()
+                                  .Tap(7.0, LevelButton(0))
+                                  .Tap(10.0, kStoreOpening)
+                                  .Tap(11.0, kStoreNext)
+                                  .Tap(12.0, kStoreSelect)
+                                  .Tap(14.5, kStoreDoneNext)
+                                  .Tap(18.0, kGuideOk)
+                                  .Tap(19.0, kInfoGo)
+                                  .Key(20.0, "F9")
+                                  .Tap(21.0, kCompleteHome)
+                                  .Quit(24.0),
+                              35);
+    ExpectCleanRun(second);
+    ExpectInOrder(second.out, {"[info] Loaded", "[info] Unlocked Level : 1", "[info] Value : 0", "[info] Value : 1",
+                               kSelectionLoaded, kStoreLoaded, "[info] FishFeast Activity Start",
+                               "[info] FishFeast Activity Completed", kMenuLoaded});
+    auto prefs = player.Prefs();
+    EXPECT_EQ(Int(prefs, "catbought"), 1);
+    EXPECT_EQ(Int(prefs, "coins"), 100) << "the owned cat cost nothing; grant, then level 1's award";
+    EXPECT_EQ(Int(prefs, "Unlock_level"), 2);
+
+    // A third launch opens level selection with levels 0 to 2 and the house without the guide.
+    auto third = player.Play(ToLevelSelection().Tap(7.0, LevelButton(2)).Tap(10.0, kInfoGo).Quit(12.0), 20);
+    ExpectCleanRun(third);
+    ExpectInOrder(third.out, {"[info] Unlocked Level : 2", "[info] Value : 0", "[info] Value : 1", "[info] Value : 2",
+                              kSelectionLoaded, LevelStarted(2), "[info] PenaltyKicks Activity Start", kHouseLoaded,
+                              "[info] do nothing"});
+    EXPECT_FALSE(third.Has("[info] Value : 3"));
+    prefs = player.Prefs();
+    EXPECT_EQ(Int(prefs, "coins"), 100) << "the starter grant is made once";
+    EXPECT_EQ(Int(prefs, "Activity"), 2);
+}
