@@ -3,6 +3,8 @@
 // include path does not reach. The prebuilt renderer is desktop-GL only, so an ES context gets no debug
 // interface (a warning says so).
 #include "engine/platform/DebugUi.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -110,10 +112,13 @@ void DebugUi::EndUiFrame() {
 }
 
 void DebugUi::Render(World& world) {
+    // The window's own F1 is taken before the input state sees it; an input script's F1 arrives here.
+    if (const Input* input = world.Service<Input>(); input && input->GetKeyDown(KeyCode::F1)) ToggleVisible();
     if (!m_Ready || !m_Visible) return;
     BeginUiFrame();
     DrawSceneWindow();
     DrawLogWindow();
+    DrawStateWindow(world);
     for (size_t i = 0; i < m_Hooks.size(); ++i) m_Hooks[i].hook(world);
     EndUiFrame();
 }
@@ -176,6 +181,40 @@ void DebugUi::DrawObject(GameObject& object) {
         ImGui::TreePop();
     }
     ImGui::PopID();
+}
+
+void DebugUi::DrawStateWindow(World& world) {
+    // Time and the saved preferences, both editable: what a tester changes most while playing.
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(screen.x - 330, 10), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(320, 300), ImGuiCond_FirstUseEver);
+    if (!ImGui::Begin("Game state")) {
+        ImGui::End();
+        return;
+    }
+    Clock& clock = world.GetClock();
+    float scale = clock.TimeScale();
+    if (ImGui::SliderFloat("time scale", &scale, 0.0f, 4.0f)) clock.SetTimeScale(scale);
+    ImGui::Text("frame %llu, time %.2f s, dt %.4f s", static_cast<unsigned long long>(clock.FrameCount()), clock.Time(),
+                clock.FrameDeltaTime());
+    ImGui::Separator();
+    if (PreferenceStore* prefs = world.Service<PreferenceStore>()) {
+        ImGui::Text("preferences (%zu)", prefs->All().size());
+        // Edits go through SetInt, so they are saved like the game's own.
+        std::string changedKey;
+        int changedValue = 0;
+        for (const auto& [key, value] : prefs->All()) {
+            int v = value;
+            if (ImGui::InputInt(key.c_str(), &v) && v != value) {
+                changedKey = key;
+                changedValue = v;
+            }
+        }
+        if (!changedKey.empty()) prefs->SetInt(changedKey, changedValue);
+    } else {
+        ImGui::TextUnformatted("no preference store in this run");
+    }
+    ImGui::End();
 }
 
 void DebugUi::DrawLogWindow() {

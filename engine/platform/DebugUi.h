@@ -48,6 +48,7 @@ private:
     void DrawSceneWindow();
     void DrawObject(GameObject& object);
     void DrawLogWindow();
+    void DrawStateWindow(World& world);
 
     World& m_World;
     Window& m_Window;
