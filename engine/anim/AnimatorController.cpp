@@ -192,19 +192,19 @@ private:
                 const std::string itemAt = R::At(bAt, i);
                 std::string type;
                 if (!m_Reader.Object(b, itemAt, {"type", "fields"}) || !m_Reader.Text(b, "type", itemAt, type, true)) return false;
-                BehaviourSpec spec;
-                spec.type = BehaviourRegistry::Find(type);
-                if (!spec.type) {
+                BehaviourSpec entry;
+                entry.type = BehaviourRegistry::Find(type);
+                if (!entry.type) {
                     std::string known;
                     for (auto& t : BehaviourRegistry::All()) known += (known.empty() ? "" : ", ") + t->Name();
                     return m_Reader.Fail(R::At(itemAt, "type"), "no state behaviour type \"" + type + "\" is registered" +
                                                                   (known.empty() ? std::string() : " (known: " + known + ")"));
                 }
-                spec.fields = b.contains("fields") ? b["fields"] : nlohmann::json();
-                spec.place = itemAt;
+                entry.fields = b.contains("fields") ? b["fields"] : nlohmann::json();
+                entry.place = itemAt;
                 std::string error;
-                if (!spec.type->Instantiate(spec.fields, error)) return m_Reader.Fail(itemAt, error);
-                state.behaviours.push_back(std::move(spec));
+                if (!entry.type->Instantiate(entry.fields, error)) return m_Reader.Fail(itemAt, error);
+                state.behaviours.push_back(std::move(entry));
             }
         }
         m_Out->m_MaxLeaves = std::max(m_Out->m_MaxLeaves, static_cast<int>(state.leaves.size()));

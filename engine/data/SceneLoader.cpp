@@ -106,9 +106,9 @@ bool SceneLoader::Build(const nlohmann::json& document, std::string_view label, 
     }
     if (!unit.failed) {
         std::string parentPath = parent ? parent->Path() : std::string();
-        for (const auto& spec : document["objects"]) {
+        for (const auto& desc : document["objects"]) {
             GameObject* made = nullptr;
-            BuildObject(spec, unit, scene, parent, parentPath, 0, &made);
+            BuildObject(desc, unit, scene, parent, parentPath, 0, &made);
             if (made) unit.roots.push_back(made);
         }
     }
@@ -121,11 +121,11 @@ bool SceneLoader::Build(const nlohmann::json& document, std::string_view label, 
     return true;
 }
 
-bool SceneLoader::BuildObject(const nlohmann::json& spec, Unit& unit, Scene& scene, GameObject* parent,
+bool SceneLoader::BuildObject(const nlohmann::json& desc, Unit& unit, Scene& scene, GameObject* parent,
                               const std::string& parentPath, int depth, GameObject** made) {
     *made = nullptr;
     std::string where = parentPath.empty() ? std::string("(root)") : parentPath;
-    if (!spec.is_object()) {
+    if (!desc.is_object()) {
         unit.Error(where, "an object must be a JSON object");
         return false;
     }
@@ -134,25 +134,25 @@ bool SceneLoader::BuildObject(const nlohmann::json& spec, Unit& unit, Scene& sce
         return false;
     }
     std::string name;
-    if (spec.contains("name")) {
-        if (!spec["name"].is_string() || spec["name"].get<std::string>().empty() ||
-            spec["name"].get<std::string>().find('/') != std::string::npos) {
+    if (desc.contains("name")) {
+        if (!desc["name"].is_string() || desc["name"].get<std::string>().empty() ||
+            desc["name"].get<std::string>().find('/') != std::string::npos) {
             unit.Error(where, "\"name\" must be a non-empty text without \"/\"");
             return false;
         }
-        name = spec["name"].get<std::string>();
+        name = desc["name"].get<std::string>();
     }
-    for (auto it = spec.begin(); it != spec.end(); ++it)
+    for (auto it = desc.begin(); it != desc.end(); ++it)
         if (!KnownKey(it.key(), kObjectKeys, std::size(kObjectKeys)))
             unit.Error(where + (name.empty() ? "" : "/" + name), "unknown key \"" + it.key() + "\"");
 
     GameObject* object = nullptr;
-    if (spec.contains("prefab")) {
-        if (!spec["prefab"].is_string()) {
+    if (desc.contains("prefab")) {
+        if (!desc["prefab"].is_string()) {
             unit.Error(where, "\"prefab\" must be the name of a prefab");
             return false;
         }
-        std::string prefabName = spec["prefab"].get<std::string>();
+        std::string prefabName = desc["prefab"].get<std::string>();
         if (unit.prefabDepth >= 8) {
             unit.Error(where, "prefab \"" + prefabName + "\" nests too deeply (does it contain itself?)");
             return false;
@@ -191,26 +191,26 @@ bool SceneLoader::BuildObject(const nlohmann::json& spec, Unit& unit, Scene& sce
     *made = object;
     const std::string path = parentPath.empty() ? object->Name() : parentPath + "/" + object->Name();
 
-    if (spec.contains("tag")) {
-        if (!spec["tag"].is_string()) unit.Error(path, "\"tag\" must be a text");
-        else object->SetTag(spec["tag"].get<std::string>());
+    if (desc.contains("tag")) {
+        if (!desc["tag"].is_string()) unit.Error(path, "\"tag\" must be a text");
+        else object->SetTag(desc["tag"].get<std::string>());
     }
-    if (spec.contains("layer")) {
-        const auto& l = spec["layer"];
+    if (desc.contains("layer")) {
+        const auto& l = desc["layer"];
         int layer = l.is_number_integer() ? l.get<int>() : l.is_string() ? Layers::NameToLayer(l.get<std::string>()) : -1;
         if (layer < 0 || layer > 31) unit.Error(path, "\"layer\" must be a layer number from 0 to 31 or a layer name, found " + codec::Describe(l));
         else object->SetLayer(layer);
     }
-    if (spec.contains("active")) {
-        if (!spec["active"].is_boolean()) unit.Error(path, "\"active\" must be true or false");
-        else object->SetActive(spec["active"].get<bool>());
+    if (desc.contains("active")) {
+        if (!desc["active"].is_boolean()) unit.Error(path, "\"active\" must be true or false");
+        else object->SetActive(desc["active"].get<bool>());
     }
     Node& node = object->GetNode();
     for (const char* key : {"position", "rotation", "scale"}) {
-        if (!spec.contains(key)) continue;
+        if (!desc.contains(key)) continue;
         ReadContext ctx;
         glm::vec3 v;
-        if (!codec::ReadFloats(spec[key], &v[0], 3, ctx)) {
+        if (!codec::ReadFloats(desc[key], &v[0], 3, ctx)) {
             unit.Error(path, std::string("\"") + key + "\": " + ctx.Error());
             continue;
         }
@@ -218,12 +218,12 @@ bool SceneLoader::BuildObject(const nlohmann::json& spec, Unit& unit, Scene& sce
         else if (key[0] == 'r') node.SetLocalRotation(Mathf::Euler(v));
         else node.SetLocalScale(v);
     }
-    if (spec.contains("components")) ReadComponents(spec["components"], unit, *object, path);
-    if (spec.contains("children")) {
-        if (!spec["children"].is_array()) {
+    if (desc.contains("components")) ReadComponents(desc["components"], unit, *object, path);
+    if (desc.contains("children")) {
+        if (!desc["children"].is_array()) {
             unit.Error(path, "\"children\" must be an array of objects");
         } else {
-            for (const auto& child : spec["children"]) {
+            for (const auto& child : desc["children"]) {
                 GameObject* childMade = nullptr;
                 BuildObject(child, unit, scene, object, path, depth + 1, &childMade);
             }
@@ -237,12 +237,12 @@ bool SceneLoader::ReadComponents(const nlohmann::json& list, Unit& unit, GameObj
         unit.Error(path, "\"components\" must be an array");
         return false;
     }
-    for (const auto& spec : list) {
-        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+    for (const auto& desc : list) {
+        if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string()) {
             unit.Error(path, "a component needs a \"type\"");
             continue;
         }
-        const std::string typeName = spec["type"].get<std::string>();
+        const std::string typeName = desc["type"].get<std::string>();
         const TypeInfo* type = Registry::Find(typeName);
         if (!type) {
             unit.Error(path, "unknown component type \"" + typeName + "\"");
@@ -252,16 +252,16 @@ bool SceneLoader::ReadComponents(const nlohmann::json& list, Unit& unit, GameObj
             unit.Error(path, "component type \"" + typeName + "\" cannot be placed in a scene");
             continue;
         }
-        for (auto it = spec.begin(); it != spec.end(); ++it)
+        for (auto it = desc.begin(); it != desc.end(); ++it)
             if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields" && it.key() != "comment")
                 unit.Error(path + ": " + typeName, "unknown key \"" + it.key() + "\" (fields go in \"fields\")");
         Component& c = object.Attach(type->Create());
-        if (spec.contains("enabled")) {
-            if (!spec["enabled"].is_boolean()) unit.Error(path + ": " + typeName, "\"enabled\" must be true or false");
-            else c.SetEnabled(spec["enabled"].get<bool>());
+        if (desc.contains("enabled")) {
+            if (!desc["enabled"].is_boolean()) unit.Error(path + ": " + typeName, "\"enabled\" must be true or false");
+            else c.SetEnabled(desc["enabled"].get<bool>());
         }
-        if (!spec.contains("fields")) continue;
-        const auto& fields = spec["fields"];
+        if (!desc.contains("fields")) continue;
+        const auto& fields = desc["fields"];
         if (!fields.is_object()) {
             unit.Error(path + ": " + typeName, "\"fields\" must be an object of field names to values");
             continue;

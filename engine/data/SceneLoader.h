@@ -58,7 +58,7 @@ public:
 
 private:
     struct Unit;
-    bool BuildObject(const nlohmann::json& spec, Unit& unit, Scene& scene, GameObject* parent, const std::string& parentPath,
+    bool BuildObject(const nlohmann::json& desc, Unit& unit, Scene& scene, GameObject* parent, const std::string& parentPath,
                      int depth, GameObject** made);
     bool ReadComponents(const nlohmann::json& list, Unit& unit, GameObject& object, const std::string& path);
     bool ResolveFixups(Unit& unit);

@@ -19,7 +19,7 @@ const std::filesystem::path kFixtures = std::filesystem::path(__FILE__).parent_p
 
 struct LengthCase {
     const char* label;
-    audio_test::WavSpec spec;
+    audio_test::WavSpec layout;
     double seconds;
 };
 
@@ -54,17 +54,17 @@ protected:
 TEST_F(AudioClipTest, HeaderGivesFormatAndLength) {
     for (const LengthCase& c : kLengthCases) {
         const auto file = Sounds() / (std::string(c.label) + ".wav");
-        audio_test::WriteFile(file, audio_test::WavBytes(c.spec));
+        audio_test::WriteFile(file, audio_test::WavBytes(c.layout));
         SoundFileInfo info;
         std::string error;
         ASSERT_TRUE(SoundFileInfo::Read(file, info, error)) << c.label << ": " << error;
-        EXPECT_EQ(info.sampleRate, c.spec.sampleRate) << c.label;
-        EXPECT_EQ(info.channels, c.spec.channels) << c.label;
-        EXPECT_EQ(info.bitsPerSample, c.spec.bits) << c.label;
-        EXPECT_EQ(info.floatSamples, c.spec.floatSamples) << c.label;
-        EXPECT_EQ(info.frames, c.spec.frames) << c.label;
+        EXPECT_EQ(info.sampleRate, c.layout.sampleRate) << c.label;
+        EXPECT_EQ(info.channels, c.layout.channels) << c.label;
+        EXPECT_EQ(info.bitsPerSample, c.layout.bits) << c.label;
+        EXPECT_EQ(info.floatSamples, c.layout.floatSamples) << c.label;
+        EXPECT_EQ(info.frames, c.layout.frames) << c.label;
         EXPECT_DOUBLE_EQ(info.Seconds(), c.seconds) << c.label;
-        EXPECT_EQ(info.dataBytes, static_cast<uint64_t>(c.spec.frames * c.spec.channels * c.spec.bits / 8)) << c.label;
+        EXPECT_EQ(info.dataBytes, static_cast<uint64_t>(c.layout.frames * c.layout.channels * c.layout.bits / 8)) << c.label;
         EXPECT_EQ(info.dataOffset + info.dataBytes, std::filesystem::file_size(file)) << c.label;
     }
 }
@@ -81,7 +81,7 @@ TEST_F(AudioClipTest, OggStreamGivesFormatAndLength) {
 // The same length with and without a device, so headless runs time their sounds like the game.
 TEST_F(AudioClipTest, SystemGivesTheHeaderLengthWithAndWithoutADevice) {
     for (const LengthCase& c : kLengthCases)
-        audio_test::WriteFile(Sounds() / (std::string(c.label) + ".wav"), audio_test::WavBytes(c.spec));
+        audio_test::WriteFile(Sounds() / (std::string(c.label) + ".wav"), audio_test::WavBytes(c.layout));
     std::filesystem::copy_file(kFixtures / "tone.ogg", Sounds() / "tone.ogg");
     for (bool headless : {true, false}) {
         engine::World world;
@@ -93,8 +93,8 @@ TEST_F(AudioClipTest, SystemGivesTheHeaderLengthWithAndWithoutADevice) {
             const engine::AudioClip& clip = audio.GetClip(c.label);
             ASSERT_TRUE(clip.IsLoaded()) << c.label;
             EXPECT_FLOAT_EQ(clip.Length(), static_cast<float>(c.seconds)) << c.label;
-            EXPECT_EQ(clip.Frequency(), c.spec.sampleRate) << c.label;
-            EXPECT_EQ(clip.Channels(), c.spec.channels) << c.label;
+            EXPECT_EQ(clip.Frequency(), c.layout.sampleRate) << c.label;
+            EXPECT_EQ(clip.Channels(), c.layout.channels) << c.label;
             EXPECT_EQ(&audio.GetClip(c.label), &clip) << "clips are loaded once and kept";
         }
         const engine::AudioClip& ogg = audio.GetClip("tone");

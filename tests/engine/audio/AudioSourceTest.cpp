@@ -57,9 +57,9 @@ protected:
     }
 
     void Sound(const std::string& name, int64_t frames) {
-        audio_test::WavSpec spec;
-        spec.frames = frames;
-        audio_test::WriteFile(m_Root / "sounds" / (name + ".wav"), audio_test::WavBytes(spec));
+        audio_test::WavSpec layout;
+        layout.frames = frames;
+        audio_test::WriteFile(m_Root / "sounds" / (name + ".wav"), audio_test::WavBytes(layout));
     }
 
     AudioSystem& StartAudio(int channels = 32) {
