@@ -25,10 +25,6 @@ constexpr RigidbodyConstraints kRotationAndHeightLock = RigidbodyConstraints::Fr
 const glm::vec3 kDown(0.0f, -1.0f, 0.0f);
 const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
 
-bool InGroundedState(const engine::Animator& animator) {
-    const engine::AnimatorStateInfo info = animator.GetCurrentAnimatorStateInfo(0);
-    return info.fullPathHash != 0 && (info.shortNameHash == ids::kGroundedState || info.fullPathHash == ids::kGroundedState);
-}
 
 } // namespace
 
@@ -138,51 +134,6 @@ void GroundMechanics::Grounded() {
         body->constraints = m_IsGrounded ? kRotationAndHeightLock : (body->constraints & ~RigidbodyConstraints::FreezePositionY);
 }
 
-void GroundMechanics::HandleGroundedMovement(bool jump) {
-    engine::Animator* animator = m_Animator.Get();
-    if (!jump || !animator || !InGroundedState(*animator) || !m_IsGrounded) return;
-    // Zero-length probes for the next check, so the take-off is not undone by the ground below.
-    m_GroundCheckDistance = 0.0f;
-    m_GroundCheckDistanceOffset = 0.0f;
-    if (engine::Rigidbody* body = m_Rigidbody.Get()) {
-        body->constraints = body->constraints & ~RigidbodyConstraints::FreezePositionY;
-        const glm::vec3 v = body->Velocity();
-        body->SetVelocity(glm::vec3(v.x, m_JumpPower, v.z));
-    }
-    m_IsGrounded = false;
-    animator->SetApplyRootMotion(false);
-}
-
-void GroundMechanics::HandleAirborneMovement() {
-    engine::Rigidbody* body = m_Rigidbody.Get();
-    if (!body) return;
-    const engine::PhysicsWorld* physics = GetWorld().Service<engine::PhysicsWorld>();
-    const glm::vec3 gravity = physics ? physics->Gravity() : glm::vec3(0.0f);
-    body->AddForce(gravity * m_GravityMultiplier - gravity, engine::ForceMode::Force);
-    if (body->Velocity().y < 0.0f) {
-        m_GroundCheckDistance = m_OrigGroundCheckDistance;
-        m_GroundCheckDistanceOffset = m_OrigGroundCheckOffsetDistance;
-    } else {
-        // While rising, look only a hair below the feet.
-        m_GroundCheckDistance = 0.01f;
-        m_GroundCheckDistanceOffset = 0.01f;
-    }
-}
-
-bool GroundMechanics::CanMove(const glm::vec3& direction) {
-    engine::PhysicsWorld* physics = GetWorld().Service<engine::PhysicsWorld>();
-    if (!physics) return true;
-    const glm::vec3 origin = GetNode().Position() + glm::vec3(0.0f, ForwarCastHeight, 0.0f);
-    return !physics->Raycast(origin, direction, ForwarCastDistance, ForwardMask);
-}
-
-void GroundMechanics::ApplyExtraTurnRotation() {
-    if (!m_IsGrounded) return;
-    const float dt = GetWorld().GetClock().DeltaTime();
-    const float turnSpeed = Lerp(m_StationaryTurnSpeed, m_MovingTurnSpeed, m_ForwardAmount);
-    GetNode().Rotate(glm::vec3(0.0f, m_TurnAmount * turnSpeed * dt, 0.0f));
-}
-
 void GroundMechanics::UpdateAnimator(const glm::vec3& move) {
     engine::Animator* animator = m_Animator.Get();
     if (!animator) return;
@@ -231,26 +182,12 @@ void GroundMechanics::OnAnimatorMove() {
 }
 
 PURRVALE_REGISTER(GroundMechanics) {
+    type.Base<GroundLocomotion>();
     type.Field("Character", &GroundMechanics::Character);
     type.Field("IsAnimal", &GroundMechanics::IsAnimal);
     type.Field("HasRootMotion", &GroundMechanics::HasRootMotion);
     type.Field("Lean", &GroundMechanics::Lean);
-    type.Field("m_MovingTurnSpeed", &GroundMechanics::m_MovingTurnSpeed);
-    type.Field("m_StationaryTurnSpeed", &GroundMechanics::m_StationaryTurnSpeed);
-    type.Field("m_JumpPower", &GroundMechanics::m_JumpPower);
-    type.Field("m_JumpPowerForward", &GroundMechanics::m_JumpPowerForward);
-    type.Field("m_GravityMultiplier", &GroundMechanics::m_GravityMultiplier);
-    type.Field("m_MoveSpeedMultiplier", &GroundMechanics::m_MoveSpeedMultiplier);
     type.Field("m_NoRootMoveSpeedMultiplier", &GroundMechanics::m_NoRootMoveSpeedMultiplier);
-    type.Field("m_AnimSpeedMultiplier", &GroundMechanics::m_AnimSpeedMultiplier);
-    type.Field("m_GroundCheckDistance", &GroundMechanics::m_GroundCheckDistance);
-    type.Field("m_GroundCheckDistanceOffset", &GroundMechanics::m_GroundCheckDistanceOffset);
-    type.Field("MinDistance", &GroundMechanics::MinDistance);
-    type.Field("MaxDistance", &GroundMechanics::MaxDistance);
-    type.Field("GroundMask", &GroundMechanics::GroundMask);
-    type.Field("ForwardMask", &GroundMechanics::ForwardMask);
-    type.Field("ForwarCastHeight", &GroundMechanics::ForwarCastHeight);
-    type.Field("ForwarCastDistance", &GroundMechanics::ForwarCastDistance);
 }
 
 } // namespace game

@@ -26,10 +26,6 @@ const glm::vec3 kDown(0.0f, -1.0f, 0.0f);
 /// Above this "Forward" value the pet moves at full Speed, at or below it at half.
 constexpr float kSlowBandEdge = 0.8f;
 
-bool InGroundedState(const engine::Animator& animator) {
-    const engine::AnimatorStateInfo info = animator.GetCurrentAnimatorStateInfo(0);
-    return info.fullPathHash != 0 && (info.shortNameHash == ids::kGroundedState || info.fullPathHash == ids::kGroundedState);
-}
 
 /// `v` without its part along `normal`; unchanged for a (nearly) zero normal.
 glm::vec3 ProjectOnPlane(const glm::vec3& v, const glm::vec3& normal) {
@@ -117,49 +113,6 @@ void PetGroundMechanics::Grounded() {
         body->constraints = m_IsGrounded ? kRotationAndHeightLock : (body->constraints & ~RigidbodyConstraints::FreezePositionY);
 }
 
-void PetGroundMechanics::HandleGroundedMovement(bool jump) {
-    engine::Animator* animator = m_Animator.Get();
-    if (!jump || !animator || !InGroundedState(*animator) || !m_IsGrounded) return;
-    m_GroundCheckDistance = 0.0f;
-    m_GroundCheckDistanceOffset = 0.0f;
-    if (engine::Rigidbody* body = m_Rigidbody.Get()) {
-        body->constraints = body->constraints & ~RigidbodyConstraints::FreezePositionY;
-        const glm::vec3 v = body->Velocity();
-        body->SetVelocity(glm::vec3(v.x, m_JumpPower, v.z));
-    }
-    m_IsGrounded = false;
-    animator->SetApplyRootMotion(false);
-}
-
-void PetGroundMechanics::HandleAirborneMovement() {
-    engine::Rigidbody* body = m_Rigidbody.Get();
-    if (!body) return;
-    const engine::PhysicsWorld* physics = GetWorld().Service<engine::PhysicsWorld>();
-    const glm::vec3 gravity = physics ? physics->Gravity() : glm::vec3(0.0f);
-    body->AddForce(gravity * m_GravityMultiplier - gravity, engine::ForceMode::Force);
-    if (body->Velocity().y < 0.0f) {
-        m_GroundCheckDistance = m_OrigGroundCheckDistance;
-        m_GroundCheckDistanceOffset = m_OrigGroundCheckOffsetDistance;
-    } else {
-        m_GroundCheckDistance = 0.01f;
-        m_GroundCheckDistanceOffset = 0.01f;
-    }
-}
-
-bool PetGroundMechanics::CanMove(const glm::vec3& direction) {
-    engine::PhysicsWorld* physics = GetWorld().Service<engine::PhysicsWorld>();
-    if (!physics) return true;
-    const glm::vec3 origin = GetNode().Position() + glm::vec3(0.0f, ForwarCastHeight, 0.0f);
-    return !physics->Raycast(origin, direction, ForwarCastDistance, ForwardMask);
-}
-
-void PetGroundMechanics::ApplyExtraTurnRotation() {
-    if (!m_IsGrounded) return;
-    const float dt = GetWorld().GetClock().DeltaTime();
-    const float turnSpeed = Lerp(m_StationaryTurnSpeed, m_MovingTurnSpeed, m_ForwardAmount);
-    GetNode().Rotate(glm::vec3(0.0f, m_TurnAmount * turnSpeed * dt, 0.0f));
-}
-
 void PetGroundMechanics::UpdateAnimator(const glm::vec3& move) {
     engine::Animator* animator = m_Animator.Get();
     if (!animator) return;
@@ -201,21 +154,7 @@ void PetGroundMechanics::OnAnimatorMove() {
 }
 
 PURRVALE_REGISTER(PetGroundMechanics) {
-    type.Field("m_MovingTurnSpeed", &PetGroundMechanics::m_MovingTurnSpeed);
-    type.Field("m_StationaryTurnSpeed", &PetGroundMechanics::m_StationaryTurnSpeed);
-    type.Field("m_JumpPower", &PetGroundMechanics::m_JumpPower);
-    type.Field("m_JumpPowerForward", &PetGroundMechanics::m_JumpPowerForward);
-    type.Field("m_GravityMultiplier", &PetGroundMechanics::m_GravityMultiplier);
-    type.Field("m_MoveSpeedMultiplier", &PetGroundMechanics::m_MoveSpeedMultiplier);
-    type.Field("m_AnimSpeedMultiplier", &PetGroundMechanics::m_AnimSpeedMultiplier);
-    type.Field("m_GroundCheckDistance", &PetGroundMechanics::m_GroundCheckDistance);
-    type.Field("m_GroundCheckDistanceOffset", &PetGroundMechanics::m_GroundCheckDistanceOffset);
-    type.Field("MinDistance", &PetGroundMechanics::MinDistance);
-    type.Field("MaxDistance", &PetGroundMechanics::MaxDistance);
-    type.Field("GroundMask", &PetGroundMechanics::GroundMask);
-    type.Field("ForwardMask", &PetGroundMechanics::ForwardMask);
-    type.Field("ForwarCastHeight", &PetGroundMechanics::ForwarCastHeight);
-    type.Field("ForwarCastDistance", &PetGroundMechanics::ForwarCastDistance);
+    type.Base<GroundLocomotion>();
     type.Field("Speed", &PetGroundMechanics::Speed);
 }
 

@@ -1,17 +1,6 @@
 // Moves a pet character over the ground: the player locomotion's steps with a simpler body and a designer speed.
 #pragma once
-#include "engine/core/Component.h"
-#include "engine/core/LayerMask.h"
-#include "engine/core/Ref.h"
-#include <glm/vec3.hpp>
-
-namespace engine {
-class Animator;
-class CapsuleCollider;
-class GroundFollower;
-class Node;
-class Rigidbody;
-} // namespace engine
+#include "game/character/GroundLocomotion.h"
 
 namespace game {
 
@@ -27,42 +16,10 @@ namespace game {
 /// "m_AnimSpeedMultiplier" (1), "m_GroundCheckDistance" (0.2), "m_GroundCheckDistanceOffset" (0.1),
 /// "MinDistance" (0.2), "MaxDistance" (0.5), "GroundMask" and "ForwardMask" (every layer but "Ignore
 /// Raycast"), "ForwarCastHeight" (0), "ForwarCastDistance" (0), "Speed" (5).
-class PetGroundMechanics : public engine::Component {
+class PetGroundMechanics : public GroundLocomotion {
 public:
-    bool CanMoveForward = true;
-    float m_MovingTurnSpeed = 360.0f;
-    float m_StationaryTurnSpeed = 180.0f;
-    float m_JumpPower = 12.0f;
-    float m_JumpPowerForward = 5.0f;
-    float m_GravityMultiplier = 2.0f;
-    float m_MoveSpeedMultiplier = 1.0f;
-    float m_AnimSpeedMultiplier = 1.0f;
-    float m_GroundCheckDistance = 0.2f;
-    float m_GroundCheckDistanceOffset = 0.1f;
-    float MinDistance = 0.2f;
-    float MaxDistance = 0.5f;
-    engine::LayerMask GroundMask = engine::LayerMask::DefaultRaycast();
-    engine::LayerMask ForwardMask = engine::LayerMask::DefaultRaycast();
-    float ForwarCastHeight = 0.0f;
-    float ForwarCastDistance = 0.0f;
     /// Ground speed in units per second at "Forward" 1 when the animations carry no root motion.
     float Speed = 5.0f;
-
-    engine::Ref<engine::Rigidbody> m_Rigidbody;
-    engine::Ref<engine::Animator> m_Animator;
-    bool m_IsGrounded = false;
-    float m_TurnAmount = 0.0f;
-    float m_ForwardAmount = 0.0f;
-    float m_OrigGroundCheckDistance = 0.0f;
-    float m_OrigGroundCheckOffsetDistance = 0.0f;
-    glm::vec3 m_GroundNormal{0.0f};
-    engine::Ref<engine::CapsuleCollider> m_Capsule;
-    engine::Ref<engine::Node> m_Transform;
-    glm::vec3 m_Gravity{0.0f};
-    glm::vec3 ForwardPosition{0.0f};
-    glm::vec3 BackwardPositon{0.0f};
-    /// The full-body (biped) ground follower among the children; found, not driven.
-    engine::Ref<engine::GroundFollower> m_GroundIK;
 
     /// One frame of locomotion. Virtual so that a character type may add to the move around it.
     virtual void Move(glm::vec3 move, bool jump);
@@ -71,10 +28,6 @@ public:
     void OnAnimatorMove() override;
 
     void Grounded();
-    void HandleGroundedMovement(bool jump);
-    void HandleAirborneMovement();
-    bool CanMove(const glm::vec3& direction);
-    void ApplyExtraTurnRotation();
     void UpdateAnimator(const glm::vec3& move);
 };
 

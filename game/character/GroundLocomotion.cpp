@@ -1,0 +1,83 @@
+#include "game/character/GroundLocomotion.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/World.h"
+#include "engine/data/Registry.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/character/LocomotionIds.h"
+
+namespace game {
+
+namespace ids = locomotion_ids;
+using engine::RigidbodyConstraints;
+
+bool GroundLocomotion::InGroundedState(const engine::Animator& animator) {
+    const engine::AnimatorStateInfo info = animator.GetCurrentAnimatorStateInfo(0);
+    return info.fullPathHash != 0 && (info.shortNameHash == ids::kGroundedState || info.fullPathHash == ids::kGroundedState);
+}
+
+void GroundLocomotion::HandleGroundedMovement(bool jump) {
+    engine::Animator* animator = m_Animator.Get();
+    if (!jump || !animator || !InGroundedState(*animator) || !m_IsGrounded) return;
+    // Zero-length probes for the next check, so the take-off is not undone by the ground below.
+    m_GroundCheckDistance = 0.0f;
+    m_GroundCheckDistanceOffset = 0.0f;
+    if (engine::Rigidbody* body = m_Rigidbody.Get()) {
+        body->constraints = body->constraints & ~RigidbodyConstraints::FreezePositionY;
+        const glm::vec3 v = body->Velocity();
+        body->SetVelocity(glm::vec3(v.x, m_JumpPower, v.z));
+    }
+    m_IsGrounded = false;
+    animator->SetApplyRootMotion(false);
+}
+
+void GroundLocomotion::HandleAirborneMovement() {
+    engine::Rigidbody* body = m_Rigidbody.Get();
+    if (!body) return;
+    const engine::PhysicsWorld* physics = GetWorld().Service<engine::PhysicsWorld>();
+    const glm::vec3 gravity = physics ? physics->Gravity() : glm::vec3(0.0f);
+    body->AddForce(gravity * m_GravityMultiplier - gravity, engine::ForceMode::Force);
+    if (body->Velocity().y < 0.0f) {
+        m_GroundCheckDistance = m_OrigGroundCheckDistance;
+        m_GroundCheckDistanceOffset = m_OrigGroundCheckOffsetDistance;
+    } else {
+        // While rising, look only a hair below the feet.
+        m_GroundCheckDistance = 0.01f;
+        m_GroundCheckDistanceOffset = 0.01f;
+    }
+}
+
+bool GroundLocomotion::CanMove(const glm::vec3& direction) {
+    engine::PhysicsWorld* physics = GetWorld().Service<engine::PhysicsWorld>();
+    if (!physics) return true;
+    const glm::vec3 origin = GetNode().Position() + glm::vec3(0.0f, ForwarCastHeight, 0.0f);
+    return !physics->Raycast(origin, direction, ForwarCastDistance, ForwardMask);
+}
+
+void GroundLocomotion::ApplyExtraTurnRotation() {
+    if (!m_IsGrounded) return;
+    const float dt = GetWorld().GetClock().DeltaTime();
+    const float turnSpeed = engine::Mathf::Lerp(m_StationaryTurnSpeed, m_MovingTurnSpeed, m_ForwardAmount);
+    GetNode().Rotate(glm::vec3(0.0f, m_TurnAmount * turnSpeed * dt, 0.0f));
+}
+
+PURRVALE_REGISTER(GroundLocomotion) {
+    type.Field("m_MovingTurnSpeed", &GroundLocomotion::m_MovingTurnSpeed);
+    type.Field("m_StationaryTurnSpeed", &GroundLocomotion::m_StationaryTurnSpeed);
+    type.Field("m_JumpPower", &GroundLocomotion::m_JumpPower);
+    type.Field("m_JumpPowerForward", &GroundLocomotion::m_JumpPowerForward);
+    type.Field("m_GravityMultiplier", &GroundLocomotion::m_GravityMultiplier);
+    type.Field("m_MoveSpeedMultiplier", &GroundLocomotion::m_MoveSpeedMultiplier);
+    type.Field("m_AnimSpeedMultiplier", &GroundLocomotion::m_AnimSpeedMultiplier);
+    type.Field("m_GroundCheckDistance", &GroundLocomotion::m_GroundCheckDistance);
+    type.Field("m_GroundCheckDistanceOffset", &GroundLocomotion::m_GroundCheckDistanceOffset);
+    type.Field("MinDistance", &GroundLocomotion::MinDistance);
+    type.Field("MaxDistance", &GroundLocomotion::MaxDistance);
+    type.Field("GroundMask", &GroundLocomotion::GroundMask);
+    type.Field("ForwardMask", &GroundLocomotion::ForwardMask);
+    type.Field("ForwarCastHeight", &GroundLocomotion::ForwarCastHeight);
+    type.Field("ForwarCastDistance", &GroundLocomotion::ForwarCastDistance);
+}
+
+} // namespace game
