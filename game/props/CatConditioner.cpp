@@ -9,8 +9,14 @@
 
 namespace game {
 
+void CatConditioner::Awake() { m_Counted.reserve(kFishToWin + 3); }
+
 void CatConditioner::OnTriggerEnter(engine::Component& other) {
-    if (!other.GetGameObject().CompareTag("fish")) return;
+    engine::GameObject& entering = other.GetGameObject();
+    if (!entering.CompareTag("fish")) return;
+    for (const engine::Ref<engine::GameObject>& seen : m_Counted)
+        if (seen.Get() == &entering) return;
+    m_Counted.emplace_back(&entering);
     ++f;
     engine::Log::Info(std::to_string(f), this);
     if (f != kFishToWin) return;
