@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/ik/IkSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
@@ -45,6 +46,8 @@ GameSession::GameSession(const SessionSettings& settings) : m_Settings(settings)
     m_Ui->SetScreenSize(settings.screenWidth, settings.screenHeight);
     engine::Camera::SetDefaultScreenSize({settings.screenWidth, settings.screenHeight});
     m_Cameras = std::make_unique<engine::VirtualCameraSystem>(m_World);
+    // After animation and the cameras: poses are final before the solvers bend them for drawing.
+    m_Ik = std::make_unique<engine::IkSystem>(m_World);
     engine::AudioSettings audio;
     audio.contentRoot = settings.contentRoot;
     audio.headless = settings.headless;
