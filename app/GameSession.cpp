@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/vcam/VirtualCameraSystem.h"
+#include "game/progression/SavedProgress.h"
 #include <system_error>
 
 namespace app {
@@ -33,7 +34,11 @@ void LogFromPrefs(int level, const std::string& message) {
 GameSession::GameSession(const SessionSettings& settings) : m_Settings(settings) {
     m_World.SetService<engine::Input>(&m_Input);
     m_Prefs = std::make_unique<engine::PreferenceStore>(LogFromPrefs);
-    if (!settings.dataDir.empty()) m_Prefs->Open(settings.dataDir);
+    if (!settings.dataDir.empty()) {
+        m_Prefs->Open(settings.dataDir);
+        // Every reader after this point can rely on the saved values being in their ranges.
+        game::SavedProgress::RepairSaved(m_Prefs.get());
+    }
     m_World.SetService<engine::PreferenceStore>(m_Prefs.get());
     m_Systems.push_back(std::make_unique<PreferenceFlush>(*m_Prefs));
     m_World.AddSystem(*m_Systems.back());
