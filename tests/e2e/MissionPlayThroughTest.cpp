@@ -136,15 +136,16 @@ void ExpectLost(const Mission& m, const ProgramResult& r, const std::string& act
 // ---------------------------------------------------------------- level 1: fish in the kitchen
 
 // The cat starts at (3, 5.3) facing north with the bowl's mat ahead to the north-west; three fish lie
-// just south of the mat in lanes x 2.7, 2.3 and 1.9, two east of it at z 6.35 and 6.85. Each fish is
-// pushed straight on from a stop, so the cat's turn does not carry it off the lane.
+// just south of the mat in lanes x 2.7, 2.3 and 1.9, one east of it at z 6.35 and one north of it at
+// x 2.6 (mum cooks at the hob east of the mat, so the last one is reached along the counter). Each
+// fish is pushed straight on from a stop, so the cat's turn does not carry it off the lane.
 double PushAllFive(Script& s, double at) {
     return Walk(s, at, {{'W', 0.6}, {'.', 0.6}, {'N', 2.0},                              // fish 1
                         {'S', 1.4}, {'.', 0.5}, {'W', 0.8}, {'.', 0.5}, {'N', 2.2},      // fish 2
                         {'S', 1.4}, {'.', 0.5}, {'W', 0.8}, {'.', 0.5}, {'N', 2.2},      // fish 3
                         {'S', 1.2}, {'.', 0.5}, {'E', 4.0}, {'.', 0.5}, {'N', 1.65},     // round the east side
                         {'.', 0.5}, {'W', 2.2},                                          // fish 4
-                        {'E', 1.6}, {'.', 0.5}, {'N', 1.3}, {'.', 0.5}, {'W', 2.0}});    // fish 5
+                        {'.', 0.5}, {'N', 3.4}, {'.', 0.5}, {'W', 0.8}, {'.', 0.5}, {'S', 2.0}});  // fish 5
 }
 
 TEST(MissionFishFeast, PushingFiveFishOntoTheBowlsMatCompletesTheLevelASecondAfterTheFifth) {
