@@ -42,7 +42,7 @@ Options:
   --screenshot FILE     write the last frame to FILE (PNG) when the run ends
   --fullscreen          start in full screen
   --trace PATH[,PATH]   print the world position of these objects once per second
-  --validate [FILE...]  check the given scene and prefab files, or every shipped one; prints each
+  --validate [FILE...]  check the given scene, prefab and timeline files, or every shipped one; prints each
                         problem and exits 1 if any file is bad, 0 otherwise
   --help                show this text
 )";

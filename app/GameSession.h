@@ -15,6 +15,7 @@ class AnimationSystem;
 class VirtualCameraSystem;
 class UiSystem;
 class AudioSystem;
+class TimelineSystem;
 } // namespace engine
 
 namespace app {
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<engine::PreferenceStore> m_Prefs;
     std::unique_ptr<engine::SceneManager> m_Scenes;
     std::unique_ptr<engine::PhysicsWorld> m_Physics;
+    std::unique_ptr<engine::TimelineSystem> m_Timelines;
     std::unique_ptr<engine::AnimationSystem> m_Animation;
     std::unique_ptr<engine::UiSystem> m_Ui;
     std::unique_ptr<engine::VirtualCameraSystem> m_Cameras;
