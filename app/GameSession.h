@@ -13,8 +13,10 @@ class PreferenceStore;
 class PhysicsWorld;
 class AnimationSystem;
 class VirtualCameraSystem;
+class IkSystem;
 class UiSystem;
 class AudioSystem;
+class TimelineSystem;
 } // namespace engine
 
 namespace app {
@@ -52,9 +54,11 @@ private:
     std::unique_ptr<engine::PreferenceStore> m_Prefs;
     std::unique_ptr<engine::SceneManager> m_Scenes;
     std::unique_ptr<engine::PhysicsWorld> m_Physics;
+    std::unique_ptr<engine::TimelineSystem> m_Timelines;
     std::unique_ptr<engine::AnimationSystem> m_Animation;
     std::unique_ptr<engine::UiSystem> m_Ui;
     std::unique_ptr<engine::VirtualCameraSystem> m_Cameras;
+    std::unique_ptr<engine::IkSystem> m_Ik;
     std::unique_ptr<engine::AudioSystem> m_Audio;
     std::vector<std::unique_ptr<engine::System>> m_Systems;
 };
