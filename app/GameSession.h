@@ -15,6 +15,7 @@ class AnimationSystem;
 class VirtualCameraSystem;
 class UiSystem;
 class AudioSystem;
+class HttpClient;
 } // namespace engine
 
 namespace app {
@@ -38,6 +39,7 @@ public:
     engine::PreferenceStore& Prefs() { return *m_Prefs; }
     engine::UiSystem& Ui() { return *m_Ui; }
     engine::AudioSystem& Audio() { return *m_Audio; }
+    engine::HttpClient& Http() { return *m_Http; }
     const SessionSettings& Settings() const { return m_Settings; }
 
     /// Loads the base scene ("Base") if the content has one; false when its file is bad.
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<engine::UiSystem> m_Ui;
     std::unique_ptr<engine::VirtualCameraSystem> m_Cameras;
     std::unique_ptr<engine::AudioSystem> m_Audio;
+    std::unique_ptr<engine::HttpClient> m_Http;
     std::vector<std::unique_ptr<engine::System>> m_Systems;
 };
 
