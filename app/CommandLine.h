@@ -11,6 +11,8 @@ struct Options {
     bool headless = false;
     bool validate = false;
     std::vector<std::string> validateFiles;
+    std::string collidersFile;  // --generate-colliders / --remove-colliders FILE
+    bool removeColliders = false;
     std::optional<long> frames;
     std::optional<double> seconds;
     double dt = 1.0 / 60.0;
@@ -23,6 +25,7 @@ struct Options {
     bool screenGiven = false;   // a window opens at 1280 x 720 unless --screen says otherwise
     std::string screenshot;
     bool fullscreen = false;
+    bool debugKeys = false;     // tester keys: F9/F10 end a mission, F1 opens the inspector
     std::string trace;          // object paths whose position is printed each second
 };
 

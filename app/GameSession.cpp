@@ -3,11 +3,14 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/net/HttpClient.h"
+#include "engine/ik/IkSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
+#include "engine/timeline/TimelineSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/vcam/VirtualCameraSystem.h"
+#include "game/progression/SavedProgress.h"
 #include <system_error>
 
 namespace app {
@@ -33,7 +36,11 @@ void LogFromPrefs(int level, const std::string& message) {
 GameSession::GameSession(const SessionSettings& settings) : m_Settings(settings) {
     m_World.SetService<engine::Input>(&m_Input);
     m_Prefs = std::make_unique<engine::PreferenceStore>(LogFromPrefs);
-    if (!settings.dataDir.empty()) m_Prefs->Open(settings.dataDir);
+    if (!settings.dataDir.empty()) {
+        m_Prefs->Open(settings.dataDir);
+        // Every reader after this point can rely on the saved values being in their ranges.
+        game::SavedProgress::RepairSaved(m_Prefs.get());
+    }
     m_World.SetService<engine::PreferenceStore>(m_Prefs.get());
     // Analytics hits go out in the background, one non-blocking step at the start of every frame.
     m_Http = std::make_unique<engine::HttpClient>();
@@ -45,11 +52,15 @@ GameSession::GameSession(const SessionSettings& settings) : m_Settings(settings)
     m_Scenes->SetDeterministic(settings.headless);
     // The order of the frame's phases is fixed by the world; within a phase systems run in this order.
     m_Physics = std::make_unique<engine::PhysicsWorld>(m_World);
+    // Before the animation system: cut-scenes lay their clips over characters before the animators evaluate.
+    m_Timelines = std::make_unique<engine::TimelineSystem>(m_World, settings.contentRoot / "timelines");
     m_Animation = std::make_unique<engine::AnimationSystem>(m_World, settings.contentRoot / "animation");
     m_Ui = std::make_unique<engine::UiSystem>(m_World);
     m_Ui->SetScreenSize(settings.screenWidth, settings.screenHeight);
     engine::Camera::SetDefaultScreenSize({settings.screenWidth, settings.screenHeight});
     m_Cameras = std::make_unique<engine::VirtualCameraSystem>(m_World);
+    // After animation and the cameras: poses are final before the solvers bend them for drawing.
+    m_Ik = std::make_unique<engine::IkSystem>(m_World);
     engine::AudioSettings audio;
     audio.contentRoot = settings.contentRoot;
     audio.headless = settings.headless;

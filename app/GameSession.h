@@ -13,9 +13,11 @@ class PreferenceStore;
 class PhysicsWorld;
 class AnimationSystem;
 class VirtualCameraSystem;
+class IkSystem;
 class UiSystem;
 class AudioSystem;
 class HttpClient;
+class TimelineSystem;
 } // namespace engine
 
 namespace app {
@@ -54,9 +56,11 @@ private:
     std::unique_ptr<engine::PreferenceStore> m_Prefs;
     std::unique_ptr<engine::SceneManager> m_Scenes;
     std::unique_ptr<engine::PhysicsWorld> m_Physics;
+    std::unique_ptr<engine::TimelineSystem> m_Timelines;
     std::unique_ptr<engine::AnimationSystem> m_Animation;
     std::unique_ptr<engine::UiSystem> m_Ui;
     std::unique_ptr<engine::VirtualCameraSystem> m_Cameras;
+    std::unique_ptr<engine::IkSystem> m_Ik;
     std::unique_ptr<engine::AudioSystem> m_Audio;
     std::unique_ptr<engine::HttpClient> m_Http;
     std::vector<std::unique_ptr<engine::System>> m_Systems;
