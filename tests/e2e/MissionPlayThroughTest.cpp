@@ -231,4 +231,49 @@ TEST(MissionPenaltyKicks, SixMissesInTenFailAtTheTenthKick) {
     ExpectLost(m, r, "PenaltyKicks");
 }
 
+
+// ---------------------------------------------------------------- level 3: mice in the children's room
+
+constexpr const char* kGoalsOk = "HUD/GoalsPanel/Box/Buttons/OkBtn";
+constexpr const char* kMouseRow = "Activities/MouseHunt/Mice/UI/Goals/Row";
+
+std::string Caught(int n) { return "[info] Caught " + std::to_string(n) + " (Activities/MouseHunt/Mice/Catcher)"; }
+
+// The mice run to and fro between their holes by the west wall and hurry when the cat is near, so
+// the cat waits across each one's way: the white mouse's north of the play rug, then the brown one's
+// by the middle hole, then the grey one's along the south wall.
+double WaitInEachMousesWay(Script& s, double at) {
+    return Walk(s, at, {{'W', 3.3}, {'.', 0.5}, {'N', 0.3}, {'.', 0.5},                 // white
+                        {'S', 3.3}, {'.', 0.5}, {'W', 0.6}, {'.', 8.0},                 // brown
+                        {'S', 1.8}, {'.', 0.5}, {'E', 2.2}, {'.', 0.5}, {'S', 1.4}});   // grey
+}
+
+TEST(MissionMouseHunt, TheGoalsPanelBriefsAndTheThirdCatchCompletesTheLevelWithEachMouseTickedOff) {
+    Mission m(3, "mice-win");
+    Script s;
+    s.Tap(1.5, kInfoGo).Tap(2.0, kGoalsOk);  // the info panel's Go opens the goals panel at this level
+    const double arrived = WaitInEachMousesWay(s, 2.5);
+    const double done = arrived + 12.0;
+    for (int row = 1; row <= 3; ++row) s.Tap(done - 1.0, std::string(kMouseRow) + std::to_string(row) + "/Done");
+    s.Tap(done, kCompleteNext).Quit(done + 1.0);
+    auto r = m.Play(s, done + 5.0);
+    ExpectInOrder(r.out, {Caught(1), Caught(2), Caught(3), "MouseHunt Activity Completed"});
+    EXPECT_FALSE(r.Has("[info] Caught 4"));
+    ExpectWon(m, r, "MouseHunt", 150);
+}
+
+TEST(MissionMouseHunt, CatchingTwoMiceWhenTheCountdownRunsOutFailsTheLevel) {
+    Mission m(3, "mice-lose");
+    Script s;
+    s.Tap(1.5, kInfoGo).Tap(2.0, kGoalsOk);
+    Walk(s, 2.5, {{'W', 3.3}, {'.', 0.5}, {'N', 0.3}, {'.', 0.5}, {'S', 3.3}, {'.', 0.5}, {'W', 0.6}});
+    // A caught mouse is ticked off: the tick is a shown UI object only then.
+    s.Tap(30.0, std::string(kMouseRow) + "3/Done").Tap(30.5, std::string(kMouseRow) + "2/Done");
+    s.Tap(156.0, kFailedRestart).Quit(157.0);
+    auto r = m.Play(s, 160.0);
+    EXPECT_TRUE(r.Has(Caught(2))) << r.out;
+    EXPECT_FALSE(r.Has(Caught(3)));
+    ExpectLost(m, r, "MouseHunt");
+}
+
 } // namespace
