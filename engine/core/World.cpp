@@ -1,6 +1,6 @@
 #include "engine/core/World.h"
 #include "engine/core/Log.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include <algorithm>
 
 namespace engine {

@@ -1,6 +1,7 @@
 #include "game/scenes/PrisitanceCanvas.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "game/progression/LevelSelection.h"
 #include "game/progression/PetStore.h"
 #include "game/progression/UIManager.h"
