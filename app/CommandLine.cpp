@@ -41,6 +41,7 @@ Options:
   --screen WxH          screen size in pixels (default 1920x1080)
   --screenshot FILE     write the last frame to FILE (PNG) when the run ends
   --fullscreen          start in full screen
+  --debug-keys          tester keys: F9 completes and F10 fails the current mission, F1 opens the inspector
   --trace PATH[,PATH]   print the world position of these objects once per second
   --validate [FILE...]  check the given scene and prefab files, or every shipped one; prints each
                         problem and exits 1 if any file is bad, 0 otherwise
@@ -67,6 +68,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
         else if (a == "--headless") o.headless = true;
         else if (a == "--validate") o.validate = true;
         else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--debug-keys") o.debugKeys = true;
         else if (a == "--frames") {
             const char* v = value(i, a);
             long n;

@@ -23,6 +23,7 @@ struct Options {
     bool screenGiven = false;   // a window opens at 1280 x 720 unless --screen says otherwise
     std::string screenshot;
     bool fullscreen = false;
+    bool debugKeys = false;     // tester keys: F9/F10 end a mission, F1 opens the inspector
     std::string trace;          // object paths whose position is printed each second
 };
 

@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 #include "app/GameSession.h"
+#include "game/progression/MissionShortcuts.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputScript.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 namespace app {
@@ -116,7 +118,9 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
         std::fprintf(stderr, "purrvale: cannot draw: %s\n", render.Error().c_str());
         return 1;
     }
-    engine::DebugUi debug(session.World(), window);
+    // The inspector edits the time scale and the saved progress: a tester's tool, not a player's.
+    std::optional<engine::DebugUi> debug;
+    if (options.debugKeys) debug.emplace(session.World(), window);
     engine::SdlInputDevice device(session.Input(), window);
     engine::FramePacer pacer;
     std::optional<engine::InputScript> script;
@@ -188,6 +192,7 @@ int RunGame(const Options& options, const char* argv0) {
     }
 
     engine::ClearQuitRequest();
+    game::MissionShortcuts::SetTesterKeys(options.debugKeys);
     GameSession session(settings);
     if (!session.LoadBase()) return 1;
     const std::string startScene = options.scene.empty() ? StartSceneOf(settings.contentRoot) : options.scene;

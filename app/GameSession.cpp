@@ -2,11 +2,13 @@
 #include "engine/core/Log.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/ik/IkSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/vcam/VirtualCameraSystem.h"
+#include "game/progression/SavedProgress.h"
 #include <system_error>
 
 namespace app {
@@ -32,7 +34,11 @@ void LogFromPrefs(int level, const std::string& message) {
 GameSession::GameSession(const SessionSettings& settings) : m_Settings(settings) {
     m_World.SetService<engine::Input>(&m_Input);
     m_Prefs = std::make_unique<engine::PreferenceStore>(LogFromPrefs);
-    if (!settings.dataDir.empty()) m_Prefs->Open(settings.dataDir);
+    if (!settings.dataDir.empty()) {
+        m_Prefs->Open(settings.dataDir);
+        // Every reader after this point can rely on the saved values being in their ranges.
+        game::SavedProgress::RepairSaved(m_Prefs.get());
+    }
     m_World.SetService<engine::PreferenceStore>(m_Prefs.get());
     m_Systems.push_back(std::make_unique<PreferenceFlush>(*m_Prefs));
     m_World.AddSystem(*m_Systems.back());
@@ -45,6 +51,8 @@ GameSession::GameSession(const SessionSettings& settings) : m_Settings(settings)
     m_Ui->SetScreenSize(settings.screenWidth, settings.screenHeight);
     engine::Camera::SetDefaultScreenSize({settings.screenWidth, settings.screenHeight});
     m_Cameras = std::make_unique<engine::VirtualCameraSystem>(m_World);
+    // After animation and the cameras: poses are final before the solvers bend them for drawing.
+    m_Ik = std::make_unique<engine::IkSystem>(m_World);
     engine::AudioSettings audio;
     audio.contentRoot = settings.contentRoot;
     audio.headless = settings.headless;

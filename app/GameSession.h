@@ -13,6 +13,7 @@ class PreferenceStore;
 class PhysicsWorld;
 class AnimationSystem;
 class VirtualCameraSystem;
+class IkSystem;
 class UiSystem;
 class AudioSystem;
 } // namespace engine
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<engine::AnimationSystem> m_Animation;
     std::unique_ptr<engine::UiSystem> m_Ui;
     std::unique_ptr<engine::VirtualCameraSystem> m_Cameras;
+    std::unique_ptr<engine::IkSystem> m_Ik;
     std::unique_ptr<engine::AudioSystem> m_Audio;
     std::vector<std::unique_ptr<engine::System>> m_Systems;
 };

@@ -77,7 +77,7 @@ struct SceneLoader::Unit {
 namespace {
 
 const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                   "components", "children", "prefab", "comment"};
+                                   "components", "children", "prefab", "overrides", "comment"};
 
 bool KnownKey(std::string_view key, const char* const* keys, size_t n) {
     for (size_t i = 0; i < n; ++i)
@@ -86,6 +86,7 @@ bool KnownKey(std::string_view key, const char* const* keys, size_t n) {
 }
 
 void DeleteSubtree(Scene& scene, GameObject& root);
+void Match(const std::vector<GameObject*>& roots, std::string_view path, std::vector<GameObject*>& out);
 
 } // namespace
 
@@ -231,7 +232,94 @@ bool SceneLoader::BuildObject(const nlohmann::json& desc, Unit& unit, Scene& sce
             }
         }
     }
+    if (desc.contains("overrides")) {
+        if (!desc.contains("prefab")) unit.Error(path, "\"overrides\" change a prefab copy; this object is not one");
+        else ReadOverrides(desc["overrides"], unit, *object, path);
+    }
     return !unit.failed;
+}
+
+bool SceneLoader::ReadOverrides(const nlohmann::json& list, Unit& unit, GameObject& copy, const std::string& path) {
+    if (!list.is_array()) {
+        unit.Error(path, "\"overrides\" must be an array of {object, type, fields}");
+        return false;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto& desc = list[i];
+        const std::string entry = path + ": overrides[" + std::to_string(i) + "]";
+        if (!desc.is_object()) {
+            unit.Error(entry, "an override must be an object {object, type, fields}");
+            continue;
+        }
+        for (auto it = desc.begin(); it != desc.end(); ++it)
+            if (it.key() != "object" && it.key() != "type" && it.key() != "fields" && it.key() != "comment")
+                unit.Error(entry, "unknown key \"" + it.key() + "\"");
+        // The object inside the copy, by its path from the copy's root; none or "" is the root itself.
+        GameObject* target = &copy;
+        std::string targetPath = path;
+        if (desc.contains("object")) {
+            if (!desc["object"].is_string()) {
+                unit.Error(entry, "\"object\" must be a path inside the copy, like \"Controls/RunBtn\"");
+                continue;
+            }
+            const std::string inner = desc["object"].get<std::string>();
+            if (!inner.empty()) {
+                std::vector<GameObject*> children, matches;
+                for (Node* child : copy.GetNode().Children()) children.push_back(&child->GetGameObject());
+                Match(children, inner, matches);
+                if (matches.size() != 1) {
+                    unit.Error(entry, matches.empty() ? "the copy has no object \"" + inner + "\""
+                                                      : "\"" + inner + "\" names " + std::to_string(matches.size()) +
+                                                            " objects of the copy");
+                    continue;
+                }
+                target = matches.front();
+                targetPath = path + "/" + inner;
+            }
+        }
+        if (!desc.contains("type") || !desc["type"].is_string()) {
+            unit.Error(entry, "an override needs the \"type\" of the component it changes");
+            continue;
+        }
+        const std::string typeName = desc["type"].get<std::string>();
+        const TypeInfo* type = Registry::Find(typeName);
+        if (!type) {
+            unit.Error(targetPath, "unknown component type \"" + typeName + "\"");
+            continue;
+        }
+        Component* component = nullptr;
+        for (auto& c : target->Components()) {
+            if (codec::ComponentIsNamed(*c, typeName)) {
+                component = c.get();
+                break;
+            }
+        }
+        if (!component) {
+            unit.Error(targetPath, "the copy's object has no " + typeName + " to override");
+            continue;
+        }
+        if (!desc.contains("fields") || !desc["fields"].is_object()) {
+            unit.Error(targetPath + ": " + typeName, "\"fields\" must be an object of field names to values");
+            continue;
+        }
+        ReadFields(desc["fields"], *type, *component, unit, targetPath);
+    }
+    return !unit.failed;
+}
+
+void SceneLoader::ReadFields(const nlohmann::json& fields, const TypeInfo& type, Component& c, Unit& unit,
+                             const std::string& path) {
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const std::string where = path + ": " + type.Name() + "." + it.key();
+        const FieldInfo* field = type.FindField(it.key());
+        if (!field) {
+            unit.Error(path + ": " + type.Name(), "unknown field \"" + it.key() + "\"");
+            continue;
+        }
+        unit.ctx.ClearError();
+        unit.ctx.SetWhere(where);
+        if (!field->read(c, it.value(), unit.ctx)) unit.Error(where, unit.ctx.Error());
+    }
 }
 
 bool SceneLoader::ReadComponents(const nlohmann::json& list, Unit& unit, GameObject& object, const std::string& path) {
@@ -268,17 +356,7 @@ bool SceneLoader::ReadComponents(const nlohmann::json& list, Unit& unit, GameObj
             unit.Error(path + ": " + typeName, "\"fields\" must be an object of field names to values");
             continue;
         }
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            const std::string where = path + ": " + typeName + "." + it.key();
-            const FieldInfo* field = type->FindField(it.key());
-            if (!field) {
-                unit.Error(path + ": " + typeName, "unknown field \"" + it.key() + "\"");
-                continue;
-            }
-            unit.ctx.ClearError();
-            unit.ctx.SetWhere(where);
-            if (!field->read(c, it.value(), unit.ctx)) unit.Error(where, unit.ctx.Error());
-        }
+        ReadFields(fields, *type, c, unit, path);
     }
     return !unit.failed;
 }

@@ -12,8 +12,10 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
 class Scene;
+class TypeInfo;
 class World;
 
 /// Where content lives: scenes/NAME.json and prefabs/NAME.json under one folder.
@@ -61,6 +63,10 @@ private:
     bool BuildObject(const nlohmann::json& desc, Unit& unit, Scene& scene, GameObject* parent, const std::string& parentPath,
                      int depth, GameObject** made);
     bool ReadComponents(const nlohmann::json& list, Unit& unit, GameObject& object, const std::string& path);
+    /// Field values a scene sets on the components of a prefab copy it places.
+    bool ReadOverrides(const nlohmann::json& list, Unit& unit, GameObject& copy, const std::string& path);
+    void ReadFields(const nlohmann::json& fields, const TypeInfo& type, Component& component, Unit& unit,
+                    const std::string& path);
     bool ResolveFixups(Unit& unit);
 
     ContentPaths m_Paths;

@@ -2,6 +2,8 @@
 #include "engine/prefs/AtomicFile.h"
 #include <charconv>
 #include <climits>
+#include <cmath>
+#include <optional>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -121,10 +123,34 @@ std::string ParseProblem(const std::string& what) {
     return tag == std::string::npos ? what : what.substr(tag + 2);
 }
 
-enum class FileState { Good, Missing, Damaged };
+// The whole part of a value that is a number in the wrong form: a fraction, or a string holding a
+// decimal number. Nothing for anything else or anything outside the 32-bit range.
+std::optional<int> WholePart(const json& value) {
+    double number = 0.0;
+    if (value.is_number_float()) {
+        number = value.get<double>();
+    } else if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        const char* end = text.data() + text.size();
+        auto [ptr, error] = std::from_chars(text.data(), end, number);
+        if (error != std::errc() || ptr != end || text.empty()) return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(number)) return std::nullopt;
+    number = std::trunc(number);
+    if (number > INT_MAX || number < INT_MIN) return std::nullopt;
+    return static_cast<int>(number);
+}
 
-FileState LoadFile(const fs::path& file, PreferenceStore::Map& values, std::string& problem) {
+// Partial: the file is a readable object but some values are not 32-bit integers; the good ones are
+// loaded and the bad keys listed.
+enum class FileState { Good, Missing, Damaged, Partial };
+
+FileState LoadFile(const fs::path& file, PreferenceStore::Map& values, std::string& problem,
+                   std::vector<std::string>* badKeys = nullptr) {
     values.clear();
+    if (badKeys) badKeys->clear();
     std::string text;
     int error = 0;
     switch (AtomicFile::ReadAll(file, text, error)) {
@@ -148,9 +174,14 @@ FileState LoadFile(const fs::path& file, PreferenceStore::Map& values, std::stri
         std::string wrong;
         if (!value.is_number_integer()) {
             wrong = "expected an integer, found " + Describe(value);
+            // Still the player's number when it can be read as one (an edited "3", a 3.5): its whole part
+            // is kept, and the file counts as damaged so that the original is kept aside.
+            if (std::optional<int> whole = WholePart(value)) values.emplace(key, *whole);
+            else if (badKeys) badKeys->push_back(key);
         } else if (value.is_number_unsigned() ? value.get<uint64_t>() > uint64_t(INT_MAX)
                                               : (value.get<int64_t>() > INT_MAX || value.get<int64_t>() < INT_MIN)) {
             wrong = value.dump() + " is outside the 32-bit integer range";
+            if (badKeys) badKeys->push_back(key);
         } else {
             values.emplace(key, static_cast<int>(value.get<int64_t>()));
             continue;
@@ -158,11 +189,7 @@ FileState LoadFile(const fs::path& file, PreferenceStore::Map& values, std::stri
         if (bad++ == 0) problem = "key " + Quoted(key) + ": " + wrong;
     }
     if (bad > 1) problem += " (and " + std::to_string(bad - 1) + " more bad values)";
-    if (bad > 0) {
-        values.clear();
-        return FileState::Damaged;
-    }
-    return FileState::Good;
+    return bad > 0 ? FileState::Partial : FileState::Good;
 }
 
 std::string UtcStamp() {
@@ -222,7 +249,8 @@ bool PreferenceStore::Open(const fs::path& dataDir, LogSink log) {
 
 void PreferenceStore::LoadAt(const fs::path& dataDir) {
     std::string problem;
-    FileState state = LoadFile(m_File, m_Values, problem);
+    std::vector<std::string> badKeys;
+    FileState state = LoadFile(m_File, m_Values, problem, &badKeys);
     if (state == FileState::Good) {
         Report(kInfo, "Loaded " + std::to_string(m_Values.size()) + " preferences from " + m_File.string());
         return;
@@ -240,11 +268,39 @@ void PreferenceStore::LoadAt(const fs::path& dataDir) {
             Report(kWarning, "Kept the damaged file as " + aside.string());
         }
     };
+    if (state == FileState::Partial) {
+        // One unreadable value must not cost the player every other one: keep the good values, take
+        // each bad key from the backup when the backup holds a good one, and keep the file as it was.
+        const size_t kept = m_Values.size();
+        setAside(m_File, problem);
+        PreferenceStore::Map backup;
+        std::string backupProblem;
+        const FileState backupState = LoadFile(m_Backup, backup, backupProblem);
+        const bool backupUsable = backupState == FileState::Good || backupState == FileState::Partial;
+        for (const std::string& key : badKeys) {
+            auto it = backupUsable ? backup.find(key) : backup.end();
+            if (it != backup.end()) {
+                m_Values.emplace(key, it->second);
+                Report(kWarning, "Preference " + Quoted(key) + " taken from the backup " + m_Backup.string() +
+                                     " (" + std::to_string(it->second) + ")");
+            } else {
+                Report(kWarning, "Preference " + Quoted(key) + " could not be read and is left out");
+            }
+        }
+        Report(kWarning, "Kept the other " + std::to_string(kept) + " preferences of " + m_File.string());
+        m_Dirty = true;   // puts a readable prefs.json back at the end of the frame
+        return;
+    }
     const bool mainDamaged = state == FileState::Damaged;
     if (mainDamaged) setAside(m_File, problem);
 
     std::string backupProblem;
     FileState backupState = LoadFile(m_Backup, m_Values, backupProblem);
+    if (backupState == FileState::Partial) {
+        // A backup with a bad value is still the best earlier save there is: its good values are used.
+        setAside(m_Backup, backupProblem);
+        backupState = FileState::Good;
+    }
     if (backupState == FileState::Good) {
         Report(kWarning, std::string(mainDamaged ? "Using" : m_File.string() + " is missing; using") + " the backup " +
                              m_Backup.string() + " (" + std::to_string(m_Values.size()) + " preferences)");

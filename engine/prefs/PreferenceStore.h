@@ -23,12 +23,12 @@ namespace engine {
 /// any text still waiting. Each write replaces prefs.json atomically and keeps the file it replaces as
 /// prefs.json.bak, so a crash or power cut at any moment leaves one complete earlier save.
 ///
-/// Loading: a missing prefs.json falls back to prefs.json.bak, then to no values. A damaged file (not
-/// JSON, not an object, a value that is not a 32-bit integer, unreadable) is rejected whole, logged
-/// with what is wrong, and renamed to prefs.json.damaged-<UTC time>; the backup is used instead if it
-/// is good. The whole file is rejected rather than the good values kept, because values that belong
-/// together (a purchase and the cash it cost) could come back half applied; the intact backup is one
-/// consistent earlier save, and the damaged copy stays beside it for anyone who wants to recover more.
+/// Loading: a missing prefs.json falls back to prefs.json.bak, then to no values. A file that cannot be
+/// used at all (not JSON, not an object, unreadable) is logged with what is wrong and renamed to
+/// prefs.json.damaged-<UTC time>; the backup is used instead if it is good. A readable file with some
+/// values that are not 32-bit integers keeps every good value: each bad key comes from the backup when
+/// the backup has it, else it is left out, and the file as it was is kept aside the same way. One bad
+/// value must never send a player back to a first start.
 ///
 /// Problems reach the log sink (level 0 info, 1 warning, 2 error; the order of engine::LogLevel) and
 /// never throw. The sink is only ever called on the thread that calls Open, EndFrame, Flush, SetInt

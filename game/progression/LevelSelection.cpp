@@ -10,6 +10,7 @@
 #include "game/ads/ScreenHitReporter.h"
 #include "game/progression/SavedProgress.h"
 #include "game/progression/SceneSwitch.h"
+#include <algorithm>
 #include <string>
 
 namespace game {
@@ -22,6 +23,12 @@ namespace {
 constexpr int kLastWatchVideoLevel = 9;
 constexpr int kWatchVideoButtonCount = 10;
 } // namespace
+
+int LevelSelection::EntryCount() const {
+    engine::Node* root = levels.Get();
+    engine::Node* list = root ? root->GetChild(0) : nullptr;
+    return list ? list->ChildCount() : 0;
+}
 
 engine::GameObject* LevelSelection::Entry(int level) const {
     engine::Node* root = levels.Get();
@@ -79,17 +86,20 @@ void LevelSelection::Start() {
     index = SavedProgress::WatchVideoLevel();
     engine::Log::Info("Unlocked Level : " + std::to_string(unlockLevelNum), this);
 
-    for (int i = 0; i <= unlockLevelNum; ++i) {
+    // Walks the entries that exist, whatever the save says: a level past the list has nothing to open.
+    const int lastPlayable = std::min(unlockLevelNum, EntryCount() - 1);
+    for (int i = 0; i <= lastPlayable; ++i) {
         SetPlayable(i);
         engine::Log::Info("Value : " + std::to_string(i), this);
     }
 
     if (!SavedProgress::HasWatchVideoLevel()) {
-        // First visit: the button sits on level 1. Hiding it first restarts whatever it plays on show.
-        index = 1;
-        ShowWatchVideo(1, false);
-        ShowWatchVideo(1, true);
-        SavedProgress::SetWatchVideoLevel(1);
+        // First visit: the button sits just above the highest unlocked level (level 1 on a new save).
+        // Hiding it first restarts whatever it plays on show.
+        index = unlockLevelNum + 1;
+        ShowWatchVideo(index, false);
+        ShowWatchVideo(index, true);
+        SavedProgress::SetWatchVideoLevel(index);
     }
 
     const int watchVideo = SavedProgress::WatchVideoLevel();
@@ -107,7 +117,8 @@ void LevelSelection::Update() {
     if (index >= kLastWatchVideoLevel) HideAllWatchVideos();
 
     if (unlockLevelNum >= SavedProgress::kLastLevel) {
-        for (int i = 0; i < unlockLevelNum; ++i) {
+        const int last = std::min(unlockLevelNum, EntryCount());
+        for (int i = 0; i < last; ++i) {
             SetButtonInteractable(i);
             HideLock(i + 1);
             SetEntryAlpha(i, 1.0f);

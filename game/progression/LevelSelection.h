@@ -51,6 +51,8 @@ public:
     void PlayLevel(int lvl);
     void BackButton();
 
+    /// Entries in the level list (0 without a list).
+    int EntryCount() const;
     engine::GameObject* Entry(int level) const;
     engine::Button* EntryButton(int level) const;
     engine::GameObject* EntryLock(int level) const;

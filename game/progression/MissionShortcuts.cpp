@@ -11,12 +11,18 @@
 namespace game {
 
 namespace {
+bool s_TesterKeys = false;
+
 UIManager* Display(const engine::Component* asking) {
     UIManager* ui = UIManager::Instance();
     if (!ui) engine::Log::Warning("no heads-up display in the loaded scenes", asking);
     return ui;
 }
 } // namespace
+
+void MissionShortcuts::SetTesterKeys(bool allowed) { s_TesterKeys = allowed; }
+
+bool MissionShortcuts::TesterKeys() { return s_TesterKeys; }
 
 void MissionShortcuts::StartCountdown(float seconds) {
     if (UIManager* ui = Display(this)) {
@@ -45,7 +51,7 @@ void MissionShortcuts::FailCurrent() {
 }
 
 void MissionShortcuts::Update() {
-    if (!DebugKeys) return;
+    if (!DebugKeys || !s_TesterKeys) return;
     const engine::Input* input = GetWorld().Service<engine::Input>();
     if (!input) return;
     if (input->GetKeyDown(engine::KeyCode::F9)) CompleteCurrent();

@@ -49,6 +49,9 @@ void PetStore::Start() {
 }
 
 void PetStore::OnDestroy() {
+    // Left between the choice and the panel: the purchase is saved already, so the completion it earned
+    // is saved too rather than dropped with the pending call.
+    if (m_Chosen && !m_Completed) CompleteLevel();
     if (instance.Get() == this) instance.Reset();
 }
 
@@ -72,6 +75,7 @@ void PetStore::StartCams() {
 }
 
 void PetStore::NextBtnF() {
+    if (m_Chosen) return;
     const int old = Index;
     Index = old + 1;
     if (old == 0) {
@@ -92,6 +96,7 @@ void PetStore::NextBtnF() {
 }
 
 void PetStore::PreviousBtnF() {
+    if (m_Chosen) return;
     const int old = Index;
     Index = old - 1;
     if (old == 1) {
@@ -133,16 +138,22 @@ void PetStore::ShowConfetti() {
 }
 
 void PetStore::SelectBtn() {
+    // One choice per visit: a second tap before the panel opens would run the completion twice (two
+    // levels unlocked) or buy a second cat with coins already spent.
+    if (m_Chosen) return;
     if (SavedProgress::IsCatOwned(Index)) {
+        m_Chosen = true;
         Show(Fade, true);
         ShowConfetti();
         Invoke("LevelCompFucction", kCompleteDelay);
     } else {
         const int price = PriceOf(Index);
-        if (Coins < price) {
+        // The shown affordability follows the opening balance; the purchase also needs the coins saved now.
+        if (Coins < price || SavedProgress::Coins() < price) {
             Show(NotEnoughCashPanel, true);
             return;
         }
+        m_Chosen = true;
         ShowConfetti();
         SavedProgress::AddCoins(-price);
         SetText(CoinsText, Money(SavedProgress::Coins()));
@@ -157,6 +168,12 @@ void PetStore::SelectBtn() {
 
 void PetStore::LevelCompFucction() {
     Show(LevelCompletePanel, true);
+    CompleteLevel();
+}
+
+void PetStore::CompleteLevel() {
+    if (m_Completed) return;
+    m_Completed = true;
     SavedProgress::RunUnlockRule();
     if (SavedProgress::Activity() == 0) SavedProgress::SetActivity(1);
 }

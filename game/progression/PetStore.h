@@ -72,6 +72,11 @@ private:
     void TintAndOwnedMark();
     void ShowConfetti();
     void Leave(std::string_view target);
+    /// The progress half of the completion, run once per visit.
+    void CompleteLevel();
+
+    bool m_Chosen = false;      // a cat was chosen or bought this visit: no further choice is taken
+    bool m_Completed = false;   // the visit's completion has been saved
 };
 
 } // namespace game

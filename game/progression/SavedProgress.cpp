@@ -43,9 +43,13 @@ void SavedProgress::SetActivity(int level, engine::PreferenceStore* store) {
     Write(store, kActivity, clamped);
 }
 
-int SavedProgress::UnlockLevel(engine::PreferenceStore* store) { return Read(store, kUnlockLevel); }
+int SavedProgress::UnlockLevel(engine::PreferenceStore* store) {
+    return std::clamp(Read(store, kUnlockLevel), kFirstLevel, kHighestUnlock);
+}
 
-void SavedProgress::SetUnlockLevel(int level, engine::PreferenceStore* store) { Write(store, kUnlockLevel, level); }
+void SavedProgress::SetUnlockLevel(int level, engine::PreferenceStore* store) {
+    Write(store, kUnlockLevel, std::clamp(level, kFirstLevel, kHighestUnlock));
+}
 
 bool SavedProgress::IsLevelUnlocked(int level, engine::PreferenceStore* store) {
     return level >= kFirstLevel && level <= UnlockLevel(store);
@@ -53,7 +57,10 @@ bool SavedProgress::IsLevelUnlocked(int level, engine::PreferenceStore* store) {
 
 bool SavedProgress::HasWatchVideoLevel(engine::PreferenceStore* store) { return Has(store, kWatchVideoLevel); }
 
-int SavedProgress::WatchVideoLevel(engine::PreferenceStore* store) { return Read(store, kWatchVideoLevel); }
+int SavedProgress::WatchVideoLevel(engine::PreferenceStore* store) {
+    if (!Has(store, kWatchVideoLevel)) return 0;
+    return std::clamp(Read(store, kWatchVideoLevel), kFirstLevel + 1, kHighestUnlock + 1);
+}
 
 void SavedProgress::SetWatchVideoLevel(int level, engine::PreferenceStore* store) {
     Write(store, kWatchVideoLevel, level);
@@ -61,13 +68,13 @@ void SavedProgress::SetWatchVideoLevel(int level, engine::PreferenceStore* store
 
 bool SavedProgress::HasCoins(engine::PreferenceStore* store) { return Has(store, kCoins); }
 
-int SavedProgress::Coins(engine::PreferenceStore* store) { return Read(store, kCoins); }
+int SavedProgress::Coins(engine::PreferenceStore* store) { return std::max(0, Read(store, kCoins)); }
 
-void SavedProgress::SetCoins(int coins, engine::PreferenceStore* store) { Write(store, kCoins, coins); }
+void SavedProgress::SetCoins(int coins, engine::PreferenceStore* store) { Write(store, kCoins, std::max(0, coins)); }
 
 void SavedProgress::AddCoins(int delta, engine::PreferenceStore* store) {
     const long long sum = static_cast<long long>(Coins(store)) + delta;
-    const long long lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const long long lo = 0, hi = std::numeric_limits<int>::max();
     SetCoins(static_cast<int>(std::clamp(sum, lo, hi)), store);
 }
 
@@ -83,7 +90,7 @@ void SavedProgress::SetCatOwned(int index, engine::PreferenceStore* store) {
     Write(store, CatKey(index), 1);
 }
 
-int SavedProgress::CatBought(engine::PreferenceStore* store) { return Read(store, kCatBought); }
+int SavedProgress::CatBought(engine::PreferenceStore* store) { return std::max(0, Read(store, kCatBought)); }
 
 void SavedProgress::SetCatBought(int index, engine::PreferenceStore* store) { Write(store, kCatBought, index); }
 
@@ -130,6 +137,32 @@ bool SavedProgress::GrantStarter(engine::PreferenceStore* store) {
 
 void SavedProgress::EnsureStartingBalance(engine::PreferenceStore* store) {
     if (store && !HasCoins(store)) SetCoins(kStartingBalance, store);
+}
+
+void SavedProgress::RepairSaved(engine::PreferenceStore* store) {
+    if (!store) return;
+    auto repair = [store](std::string_view key, int value, const char* why) {
+        engine::Log::Warning("Progress: saved \"" + std::string(key) + "\" " + std::to_string(store->GetInt(key)) +
+                             " " + why + ", using " + std::to_string(value));
+        store->SetInt(key, value);
+    };
+    auto clampKey = [&](std::string_view key, int lo, int hi) {
+        if (!store->HasKey(key)) return;
+        const int value = store->GetInt(key);
+        if (value < lo || value > hi) repair(key, std::clamp(value, lo, hi), "is out of range");
+    };
+    clampKey(kUnlockLevel, kFirstLevel, kHighestUnlock);
+    clampKey(kActivity, kFirstLevel, kLastLevel);
+    clampKey(kCoins, 0, std::numeric_limits<int>::max());
+    clampKey(kCatBought, 0, std::numeric_limits<int>::max());
+    // The watch-video button always sits just above the highest unlocked level; a pair out of step would
+    // let a video open a level that nothing unlocked. An absent "Wv" is left absent: it tells level
+    // selection that this is its first visit.
+    if (store->HasKey(kWatchVideoLevel)) {
+        const int unlocked = store->GetInt(kUnlockLevel);
+        if (store->GetInt(kWatchVideoLevel) != unlocked + 1)
+            repair(kWatchVideoLevel, unlocked + 1, "does not follow \"Unlock_level\"");
+    }
 }
 
 void SavedProgress::EraseAll(engine::PreferenceStore* store) {

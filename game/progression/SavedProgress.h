@@ -29,6 +29,8 @@ public:
     static constexpr int kFirstLevel = 0;   // the pet store
     static constexpr int kLastLevel = 9;
     static constexpr int kLevelCount = kLastLevel + 1;
+    /// "Unlock_level" reaches one past the last level when level 9 is completed at the top.
+    static constexpr int kHighestUnlock = kLevelCount;
     static constexpr int kStartingBalance = 1000;
     static constexpr int kMuted = 1;
     static constexpr int kSoundOn = 2;
@@ -44,12 +46,13 @@ public:
     /// Out-of-range levels are clamped into 0 to 9 and logged.
     static void SetActivity(int level, engine::PreferenceStore* store = Store());
 
-    /// Highest unlocked level; 0 to this value can be played.
+    /// Highest unlocked level; 0 to this value can be played. Read within 0 to kHighestUnlock.
     static int UnlockLevel(engine::PreferenceStore* store = Store());
     static void SetUnlockLevel(int level, engine::PreferenceStore* store = Store());
     static bool IsLevelUnlocked(int level, engine::PreferenceStore* store = Store());
 
-    /// The level that carries the watch-video unlock button; absent until level selection first starts.
+    /// The level that carries the watch-video unlock button; absent (0) until level selection first
+    /// starts, then read within 1 to kHighestUnlock + 1.
     static bool HasWatchVideoLevel(engine::PreferenceStore* store = Store());
     static int WatchVideoLevel(engine::PreferenceStore* store = Store());
     static void SetWatchVideoLevel(int level, engine::PreferenceStore* store = Store());
@@ -57,7 +60,8 @@ public:
     static bool HasCoins(engine::PreferenceStore* store = Store());
     static int Coins(engine::PreferenceStore* store = Store());
     static void SetCoins(int coins, engine::PreferenceStore* store = Store());
-    /// Adds `delta` (negative to spend), saturating at the integer limits instead of wrapping.
+    /// The balance never goes below 0: reads of a negative saved value give 0 and writes stop at 0.
+    /// Adds `delta` (negative to spend), saturating at 0 and the integer limit instead of wrapping.
     static void AddCoins(int delta, engine::PreferenceStore* store = Store());
 
     /// Negative indices are never owned and never written.
@@ -84,6 +88,10 @@ public:
     static bool GrantStarter(engine::PreferenceStore* store = Store());
     /// The store's first-visit balance: writes 1000 only when no balance was ever saved.
     static void EnsureStartingBalance(engine::PreferenceStore* store = Store());
+    /// Brings a save edited by hand or by an older version back into the game's ranges, once, when the
+    /// store is opened: levels into 0 to 9 (highest unlock to 10), balance and chosen cat not negative,
+    /// and "Wv" one above "Unlock_level". Every change is logged; good values are left alone.
+    static void RepairSaved(engine::PreferenceStore* store = Store());
     /// Back to a first start: every key of the store goes, the advertising glue's included.
     static void EraseAll(engine::PreferenceStore* store = Store());
 };

@@ -11,6 +11,7 @@ namespace game {
 
 engine::Ref<CustomSceneManager> CustomSceneManager::instance;
 CustomSceneManager::SceneLoaded CustomSceneManager::OnSceneLoaded;
+CustomSceneManager::SceneLoaded CustomSceneManager::OnSceneLoadFailed;
 
 float CustomSceneManager::FillFor(float progress) {
     return std::clamp(progress / kDataLoadedProgress, 0.0f, 1.0f);
@@ -56,8 +57,15 @@ engine::Routine CustomSceneManager::LoadRoutine(std::string s) {
     for (;;) {
         if (load->IsDone()) {
             if (load->Failed()) {
-                // The engine has logged why; with no scene there is nothing to activate or announce.
+                // The engine has logged why. The old scene is gone already, so staying here would leave
+                // only the base scene's overlay on screen: say so and go back to the menu. Nothing saved
+                // is touched.
                 engine::Log::Error("Scene \"" + s + "\" could not be loaded", this);
+                if (OnSceneLoadFailed.HasListeners()) OnSceneLoadFailed.Raise(s);
+                if (s != kFallbackScene && !scenes->IsLoaded(kFallbackScene)) {
+                    engine::Log::Info("Scene loader: going back to \"" + std::string(kFallbackScene) + "\"", this);
+                    LoadSceneAsync(std::string(kFallbackScene));
+                }
                 co_return;
             }
             scenes->SetActiveScene(s);

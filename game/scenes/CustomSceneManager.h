@@ -37,6 +37,10 @@ public:
     engine::Ref<engine::GameObject> Loading;
     /// Raised once per finished background load with the loaded scene's name.
     static SceneLoaded OnSceneLoaded;
+    /// Raised with the scene's name when a background load fails; the loader then goes back to the menu.
+    static SceneLoaded OnSceneLoadFailed;
+    /// Where a failed load goes back to.
+    static constexpr std::string_view kFallbackScene = "Menu";
     /// The most recently started background load.
     std::shared_ptr<engine::AsyncLoad> async;
 

@@ -20,9 +20,15 @@ public:
     static engine::Ref<PrisitanceCanvas> instance;
 
     engine::Ref<engine::GameObject> loading;
+    /// Shown for a few seconds when a scene could not be loaded.
+    engine::Ref<engine::GameObject> loadFailed;
+    static constexpr float kLoadFailedSeconds = 4.0f;
 
     /// A background load has finished: hides the overlay.
     void OnSceneLoaded(const std::string& name);
+    /// A background load failed: hides the overlay and shows the failure note.
+    void OnSceneLoadFailed(const std::string& name);
+    void HideLoadFailed();
     // The level events; their argument is not used.
     void OnLevelStart(int index);
     void OnPetStoreStart(int CatIndex);

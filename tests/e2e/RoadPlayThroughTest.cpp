@@ -55,6 +55,12 @@ class Script {
 public:
     Script& Tap(double at, const std::string& path) { return Line(at, "tap " + path); }
     Script& Key(double at, const std::string& key) { return Line(at, "key " + key); }
+    /// A tester's key (F9 completes, F10 fails the mission): the run is then made with --debug-keys.
+    Script& TesterKey(double at, const std::string& key) {
+        m_TesterKeys = true;
+        return Key(at, key);
+    }
+    bool UsesTesterKeys() const { return m_TesterKeys; }
     Script& Quit(double at) { return Line(at, "quit"); }
     const std::string& Text() const { return m_Text; }
 
@@ -66,6 +72,7 @@ private:
         return *this;
     }
     std::string m_Text;
+    bool m_TesterKeys = false;
 };
 
 /// One player's data folder, kept across the runs of a test as a phone keeps it between launches.
@@ -80,13 +87,17 @@ public:
 
     /// Runs the whole program headless at a fixed 1/20 s frame, from the base scene, for `seconds`
     /// (the script normally quits first).
-    ProgramResult Play(const Script& script, double seconds) {
+    ProgramResult Play(const Script& script, double seconds, const std::vector<std::string>& extra = {},
+                       int timeoutSeconds = 120) {
         const fs::path file = m_Dir / ("script" + std::to_string(m_Runs++) + ".txt");
         std::ofstream(file) << script.Text();
         std::ostringstream length;
         length << seconds;
-        return RunPurrvale({"--headless", "--dt", "0.05", "--seconds", length.str(), "--trace", "SceneLoader", "--input",
-                            file.string(), "--data-dir", Data().string()});
+        std::vector<std::string> args{"--headless", "--dt", "0.05", "--seconds", length.str(), "--trace", "SceneLoader",
+                                      "--input", file.string(), "--data-dir", Data().string()};
+        if (script.UsesTesterKeys()) args.push_back("--debug-keys");
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunPurrvale(args, timeoutSeconds);
     }
 
     nlohmann::json Prefs() const {
@@ -266,7 +277,7 @@ TEST(RoadHouse, FirstLevelAfterTheStoreGetsTheStarterGrantAndCompletingItCredits
                              .Tap(14.5, kStoreDoneNext)
                              .Tap(18.0, kGuideOk)  // first time in the house: the guide holds the game
                              .Tap(19.0, kInfoGo)
-                             .Key(21.0, "F9")
+                             .TesterKey(21.0, "F9")
                              .Tap(23.0, kCompleteNext)
                              .Quit(27.0),
                          40);
@@ -321,10 +332,10 @@ TEST(RoadHouse, RestartAndHomeFromTheResultAndPausePanelsLeaveTheLevelForTheirSc
     auto r = player.Play(ToLevelSelection()
                              .Tap(7.0, LevelButton(1))
                              .Tap(9.0, kInfoGo)
-                             .Key(10.0, "F10")  // the mission fails
+                             .TesterKey(10.0, "F10")  // the mission fails
                              .Tap(11.0, kFailedRestart)
                              .Tap(14.0, kInfoGo)
-                             .Key(15.0, "F9")  // the same level again, completed this time
+                             .TesterKey(15.0, "F9")  // the same level again, completed this time
                              .Tap(16.0, kCompleteHome)
                              .Tap(19.0, kMenuPlay)
                              .Tap(21.0, LevelButton(2))
@@ -443,7 +454,7 @@ TEST(RoadProgress, ALaterRunReadsTheSameProgressBack) {
                                   .Tap(14.5, kStoreDoneNext)
                                   .Tap(18.0, kGuideOk)
                                   .Tap(19.0, kInfoGo)
-                                  .Key(20.0, "F9")
+                                  .TesterKey(20.0, "F9")
                                   .Tap(21.0, kCompleteHome)
                                   .Quit(24.0),
                               35);
@@ -466,4 +477,213 @@ TEST(RoadProgress, ALaterRunReadsTheSameProgressBack) {
     prefs = player.Prefs();
     EXPECT_EQ(Int(prefs, "coins"), 100) << "the starter grant is made once";
     EXPECT_EQ(Int(prefs, "Activity"), 2);
+}
+
+// ---------------------------------------------------------------- saves that do not hold together
+
+TEST(RoadOddSaves, AnyHighestUnlockedLevelOpensLevelSelectionAtOnceWithTheLevelsThatExist) {
+    for (const int unlocked : {10, 10'000'000, 2147483647}) {
+        SCOPED_TRACE(unlocked);
+        Player player("huge-unlock-" + std::to_string(unlocked));
+        player.Seed({{"Activity", 9}, {"Unlock_level", unlocked}, {"Wv", 11}, {"C", 1}, {"G", 1}, {"cat0", 1}});
+        // A run that hangs in level selection is cut off well before its 30 s of game time would take.
+        auto r = player.Play(ToLevelSelection().Tap(7.0, LevelButton(9)).Quit(9.0), 12, {}, 40);
+        ASSERT_EQ(r.exitCode, 0) << "the run did not end: " << r.err;
+        ExpectInOrder(r.out, {"[info] Unlocked Level : 10", "[info] Value : 9", kSelectionLoaded, LevelStarted(9)});
+        EXPECT_EQ(Count(r.out, "[info] Value : "), 10) << "one line per level entry";
+        EXPECT_EQ(Int(player.Prefs(), "Unlock_level"), 10);
+    }
+}
+
+TEST(RoadOddSaves, UnlockAndWatchVideoOutOfStepAreRepairedBeforeLevelSelectionUsesThem) {
+    struct Case {
+        const char* name;
+        nlohmann::json seed;
+        int videoLevel;          // the one watch-video button on screen after the repair
+        int unlockedAfterVideo;  // "Unlock_level" after pressing it
+    };
+    const std::vector<Case> cases = {
+        {"negative unlock, no watch-video key", {{"Unlock_level", -3}}, 1, 1},
+        {"negative unlock and watch-video level", {{"Unlock_level", -3}, {"Wv", -2}}, 1, 1},
+        {"watch-video level far above the unlocks", {{"Unlock_level", 2}, {"Wv", 6}}, 3, 3},
+        {"watch-video level below the unlocks", {{"Unlock_level", 5}, {"Wv", 2}}, 6, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player player(std::string("out-of-step-") + std::to_string(&c - cases.data()));
+        player.Seed(c.seed);
+        auto r = player.Play(ToLevelSelection()
+                                 .Tap(6.5, WatchVideo(7))  // never the one offered in these cases
+                                 .Tap(7.0, WatchVideo(c.videoLevel))
+                                 .Tap(7.5, LevelButton(0))
+                                 .Quit(9.0),
+                             15);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const auto errors = Errors(r.out);
+        EXPECT_EQ(errors.size(), 1u) << r.out;
+        if (!errors.empty()) {
+            EXPECT_NE(errors[0].find("tap: no UI object at '" + WatchVideo(7) + "'"), std::string::npos) << errors[0];
+        }
+        EXPECT_TRUE(r.Has(kRewarded)) << "the button above the highest unlocked level is the one offered\n" << r.out;
+        EXPECT_TRUE(r.Has(LevelStarted(0))) << "the pet store stays playable";
+        const auto prefs = player.Prefs();
+        EXPECT_EQ(Int(prefs, "Unlock_level"), c.unlockedAfterVideo);
+        EXPECT_EQ(Int(prefs, "Wv"), c.unlockedAfterVideo + 1);
+    }
+}
+
+TEST(RoadOddSaves, OneBadValueInTheSaveCostsOnlyThatValue) {
+    struct Case {
+        const char* name;
+        nlohmann::json unlock;   // what the file holds under "Unlock_level"
+        bool backup;             // an older save with "Unlock_level" 2 lies beside it
+        int unlocked;            // what the game then plays with
+    };
+    const std::vector<Case> cases = {
+        {"a number written as text", "3", false, 3},
+        {"a fraction", 3.5, false, 3},
+        {"text that is no number, with a backup", "three", true, 2},
+        {"a list, without a backup", nlohmann::json::array(), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player player(std::string("bad-value-") + std::to_string(&c - cases.data()));
+        nlohmann::json seed = AfterFirstLevelStarted(3, 480);
+        seed["cat1"] = 1;
+        seed["catbought"] = 1;
+        seed["Unlock_level"] = c.unlock;
+        seed.erase("Wv");
+        player.Seed(seed);
+        if (c.backup) {
+            nlohmann::json older = AfterFirstLevelStarted(2, 400);
+            std::ofstream(player.Data() / "prefs.json.bak") << older.dump();
+        }
+        auto r = player.Play(ToLevelSelection().Quit(7.0), 10);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(r.Has("[info] Unlocked Level : " + std::to_string(c.unlocked))) << r.out;
+        const auto prefs = player.Prefs();
+        ASSERT_TRUE(prefs.is_object());
+        EXPECT_EQ(Int(prefs, "coins"), 480) << "the balance survives";
+        EXPECT_EQ(Int(prefs, "cat0"), 1);
+        EXPECT_EQ(Int(prefs, "cat1"), 1) << "owned cats survive";
+        EXPECT_EQ(Int(prefs, "catbought"), 1);
+        EXPECT_EQ(Int(prefs, "C"), 1) << "not a first start again";
+        EXPECT_EQ(Int(prefs, "Unlock_level"), c.unlocked);
+        bool damagedKept = false;
+        for (const auto& entry : fs::directory_iterator(player.Data()))
+            damagedKept |= entry.path().filename().string().rfind("prefs.json.damaged-", 0) == 0;
+        EXPECT_TRUE(damagedKept) << "the file as it was is kept beside the repaired one";
+    }
+}
+
+TEST(RoadOddSaves, ADoubleTapOnSelectCompletesTheStoreOnce) {
+    Player player("double-select");
+    auto r = player.Play(ToLevelSelection()
+                             .Tap(7.0, LevelButton(0))
+                             .Tap(10.0, kStoreOpening)
+                             .Tap(12.0, kStoreSelect)  // cat 0 costs nothing
+                             .Tap(12.2, kStoreSelect)
+                             .Tap(14.5, kStoreDoneHome)
+                             .Quit(17.0),
+                         25);
+    ExpectCleanRun(r);
+    const auto prefs = player.Prefs();
+    EXPECT_EQ(Int(prefs, "Unlock_level"), 1) << "level 2 must not open without level 1 being played";
+    EXPECT_EQ(Int(prefs, "Wv"), 2);
+    EXPECT_EQ(Int(prefs, "Activity"), 1);
+    EXPECT_EQ(Int(prefs, "coins"), 1000 + 50) << "one reward";
+}
+
+TEST(RoadOddSaves, ASecondCatCannotBeBoughtBeforeTheStorePanelIsUpAndCoinsNeverGoNegative) {
+    Player player("two-cats");
+    player.Seed({{"coins", 650}});
+    auto r = player.Play(ToLevelSelection()
+                             .Tap(7.0, LevelButton(0))
+                             .Tap(10.0, kStoreOpening)
+                             .Tap(11.0, kStoreNext)
+                             .Tap(12.0, kStoreSelect)  // cat 1: 300
+                             .Tap(12.3, kStoreNext)
+                             .Tap(12.6, kStoreSelect)  // cat 2 would be 600 of the 400 left
+                             .Tap(14.5, kStoreDoneHome)
+                             .Quit(17.0),
+                         25);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto prefs = player.Prefs();
+    EXPECT_EQ(Int(prefs, "cat1"), 1);
+    EXPECT_FALSE(prefs.contains("cat2"));
+    EXPECT_EQ(Int(prefs, "catbought"), 1);
+    EXPECT_EQ(Int(prefs, "coins"), 650 - 300 + 50);
+    EXPECT_EQ(Int(prefs, "Unlock_level"), 1);
+}
+
+TEST(RoadOddSaves, LeavingTheStoreBeforeItsPanelOpensKeepsTheCompletionWithThePurchase) {
+    Player player("leave-early");
+    auto r = player.Play(ToLevelSelection()
+                             .Tap(7.0, LevelButton(0))
+                             .Tap(10.0, kStoreOpening)
+                             .Tap(11.0, kStoreNext)
+                             .Tap(12.0, kStoreSelect)
+                             .Tap(12.5, "Canvas/HomeTopButton")  // 1 s before the panel
+                             .Quit(16.0),
+                         25);
+    ExpectCleanRun(r);
+    ExpectInOrder(r.out, {kStoreLoaded, kMenuLoaded});
+    const auto prefs = player.Prefs();
+    EXPECT_EQ(Int(prefs, "cat1"), 1);
+    EXPECT_EQ(Int(prefs, "coins"), 1000 - 300 + 50);
+    EXPECT_EQ(Int(prefs, "Unlock_level"), 1) << "the completion the purchase earned";
+    EXPECT_EQ(Int(prefs, "Wv"), 2);
+    EXPECT_EQ(Int(prefs, "Activity"), 1);
+}
+
+TEST(RoadOddSaves, ASceneThatFailsToLoadIsReportedAndTheMenuComesBackWithTheProgressKept) {
+    Player player("broken-house");
+    player.Seed(AfterFirstLevelStarted(1, 40));
+    // The shipped content with a damaged house scene.
+    const fs::path content = player.Data().parent_path() / "content";
+    const fs::path shipped = PURRVALE_SOURCE_CONTENT;
+    fs::create_directories(content / "scenes");
+    for (const auto& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), content / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(shipped / "scenes"))
+        fs::copy_file(entry.path(), content / "scenes" / entry.path().filename());
+    std::ofstream(content / "scenes" / "BabyHouseScene.json", std::ios::trunc) << "{\"objects\": [";
+
+    auto r = player.Play(ToLevelSelection()
+                             .Tap(7.0, LevelButton(1))
+                             .Tap(12.0, kMenuPlay)  // the overlay is gone: the menu takes taps again
+                             .Quit(14.0),
+                         20, {"--content", content.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ExpectInOrder(r.out, {kSelectionLoaded, LevelStarted(1), "Scene \"BabyHouseScene\" could not be loaded",
+                          "[info] Shown: scene \"BabyHouseScene\" could not be opened", kMenuLoaded, kSelectionLoaded});
+    const auto prefs = player.Prefs();
+    EXPECT_EQ(Int(prefs, "Unlock_level"), 1);
+    EXPECT_EQ(Int(prefs, "coins"), 40);
+    EXPECT_EQ(Int(prefs, "cat0"), 1);
+    EXPECT_EQ(Int(prefs, "Activity"), 1);
+}
+
+TEST(RoadOddSaves, MissionKeysDoNothingInAPlayersGame) {
+    Player player("no-tester-keys");
+    player.Seed(AfterFirstLevelStarted(1, 40));
+    auto r = player.Play(ToLevelSelection()
+                             .Tap(7.0, LevelButton(1))
+                             .Tap(9.0, kInfoGo)
+                             .Key(10.0, "F9")
+                             .Tap(10.5, kCompleteHome)  // no result panel to press
+                             .Key(11.0, "F10")
+                             .Tap(11.5, kFailedHome)
+                             .Quit(13.0),
+                         20);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.Has("[info] FishFeast Activity Start")) << r.out;
+    EXPECT_FALSE(r.Has("Activity Completed")) << r.out;
+    const auto errors = Errors(r.out);
+    ASSERT_EQ(errors.size(), 2u) << r.out;
+    EXPECT_NE(errors[0].find("no UI object at '" + std::string(kCompleteHome) + "'"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("no UI object at '" + std::string(kFailedHome) + "'"), std::string::npos) << errors[1];
+    const auto prefs = player.Prefs();
+    EXPECT_EQ(Int(prefs, "Unlock_level"), 1);
+    EXPECT_EQ(Int(prefs, "coins"), 40);
 }

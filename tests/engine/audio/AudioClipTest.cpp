@@ -15,7 +15,8 @@ using engine::SoundFileInfo;
 namespace {
 
 // The Ogg fixture: `sox -n -r 22050 -c 1 tone.ogg synth 0.75 sine 440 vol 0.5`.
-const std::filesystem::path kFixtures = std::filesystem::path(__FILE__).parent_path() / "data";
+// From the test data folder's absolute path: __FILE__ is relative when the compiler cache rewrites paths.
+const std::filesystem::path kFixtures = std::filesystem::path(PURRVALE_TEST_DATA).parent_path() / "engine" / "audio" / "data";
 
 struct LengthCase {
     const char* label;

@@ -188,6 +188,18 @@ TEST(SceneFile, BadFilesAreRefusedWithFileObjectAndField) {
         {"bad layer", R"({"objects": [{"name": "A", "layer": 40}]})", "scenes/Test.json: A: \"layer\" must be a layer number"},
         {"missing prefab", R"({"objects": [{"name": "A", "prefab": "NoSuchPrefab"}]})",
          "scenes/Test.json: (root): prefabs/NoSuchPrefab.json: cannot be read"},
+        {"override on a plain object", R"({"objects": [{"name": "A", "overrides": []}]})",
+         "scenes/Test.json: A: \"overrides\" change a prefab copy; this object is not one"},
+        {"override of a missing object", R"({"objects": [{"name": "K", "prefab": "Kitten", "overrides": [{"object": "Tail/Nose", "type": "Sample"}]}]})",
+         "scenes/Test.json: K: overrides[0]: the copy has no object \"Tail/Nose\""},
+        {"override of a missing component", R"({"objects": [{"name": "K", "prefab": "Kitten", "overrides": [{"object": "Tail", "type": "Sample", "fields": {}}]}]})",
+         "scenes/Test.json: K/Tail: the copy's object has no Sample to override"},
+        {"override of an unknown field", R"({"objects": [{"name": "K", "prefab": "Kitten", "overrides": [{"type": "Sample", "fields": {"sped": 1}}]}]})",
+         "scenes/Test.json: K: Sample: unknown field \"sped\""},
+        {"override of the wrong kind", R"({"objects": [{"name": "K", "prefab": "Kitten", "overrides": [{"object": "Tail/Tip", "type": "Sample", "fields": {"lives": "many"}}]}]})",
+         "scenes/Test.json: K/Tail/Tip: Sample.lives: expected an integer, found the text \"many\""},
+        {"override with a dangling reference", R"({"objects": [{"name": "K", "prefab": "Kitten", "overrides": [{"type": "Sample", "fields": {"friendObject": "@Bowl"}}]}]})",
+         "scenes/Test.json: K: Sample.friendObject: reference \"@Bowl\" names no object in this file"},
     };
     for (const Case& c : cases) {
         auto b = BuildText(c.text);
@@ -223,6 +235,32 @@ TEST(SceneFile, PrefabsKeepTheirOwnReferencesAndCanBeCopiedAtRunTime) {
     EXPECT_NEAR(copy->GetNode().Forward().z, -1.0f, 1e-5f);
     EXPECT_EQ(copy->GetComponent<Sample>()->friendObject.Get(), &copy->GetNode().Find("Tail")->GetGameObject());
     EXPECT_EQ(scenes.Instantiate("NoSuchPrefab", {}, {1, 0, 0, 0}), nullptr);
+}
+
+TEST(SceneFile, ASceneSetsFieldsOfItsOwnPrefabCopyOnly) {
+    auto b = BuildText(R"({"objects": [
+      {"name": "Pets", "children": [
+        {"name": "Kitty", "prefab": "Kitten", "overrides": [
+           {"type": "Sample", "fields": {"speed": 7, "friendObject": "@Pets/Bowl", "flock": ["@Pets/Other/Tail", "@Pets/Kitty/Tail/Tip"]}},
+           {"object": "Tail/Tip", "type": "Sample", "fields": {"label": "white tip"}}]},
+        {"name": "Other", "prefab": "Kitten"},
+        {"name": "Bowl"}
+      ]}
+    ]})");
+    ASSERT_TRUE(b->ok) << (b->errors.empty() ? "" : b->errors[0]);
+    auto* kitty = b->world.Find("Pets/Kitty")->GetComponent<Sample>();
+    auto* other = b->world.Find("Pets/Other")->GetComponent<Sample>();
+    EXPECT_EQ(kitty->speed, 7.0f);
+    EXPECT_EQ(kitty->lives, 3) << "fields the override does not name keep the prefab's values";
+    EXPECT_EQ(kitty->friendObject.Get(), b->world.Find("Pets/Bowl")) << "the override's reference wins over the prefab's own";
+    ASSERT_EQ(kitty->flock.size(), 2u);
+    EXPECT_EQ(kitty->flock[0].Get(), b->world.Find("Pets/Other/Tail")) << "references name objects of the scene";
+    EXPECT_EQ(kitty->flock[1].Get(), b->world.Find("Pets/Kitty/Tail/Tip"));
+    EXPECT_EQ(b->world.Find("Pets/Kitty/Tail/Tip")->GetComponent<Sample>()->label, "white tip");
+
+    EXPECT_EQ(other->speed, 1.5f) << "another copy of the same prefab is untouched";
+    EXPECT_EQ(other->friendObject.Get(), b->world.Find("Pets/Other/Tail"));
+    EXPECT_EQ(b->world.Find("Pets/Other/Tail/Tip")->GetComponent<Sample>()->label, "tip");
 }
 
 TEST(SceneFile, BackgroundLoadReportsProgressAndActivatesAtTheEnd) {

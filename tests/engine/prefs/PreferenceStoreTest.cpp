@@ -181,16 +181,7 @@ TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideWithTheProblemLoggedAndTheBack
         {"trailing text", "{\"Cash\": 1} x", "prefs.json: line 1, column 13:"},
         {"not an object", "[1, 2]", "prefs.json: expected a JSON object of names and whole numbers, found an array"},
         {"a number", "12", "prefs.json: expected a JSON object"},
-        {"string value", R"({"Cash": "lots"})", R"(prefs.json: key "Cash": expected an integer, found a string)"},
-        {"fraction", R"({"Cash": 1.5})", R"(prefs.json: key "Cash": expected an integer, found the number 1.5)"},
-        {"boolean", R"({"Cash": true})", R"(prefs.json: key "Cash": expected an integer, found true)"},
-        {"null", R"({"Cash": null})", R"(prefs.json: key "Cash": expected an integer, found null)"},
-        {"nested", R"({"Cash": {"Coins": 1}})", R"(prefs.json: key "Cash": expected an integer, found an object)"},
-        {"just above int32", R"({"Cash": 2147483648})", R"(prefs.json: key "Cash": 2147483648 is outside the 32-bit integer range)"},
-        {"just below int32", R"({"Cash": -2147483649})", R"(prefs.json: key "Cash": -2147483649 is outside the 32-bit)"},
         {"far too big", R"({"Cash": 1e400})", "prefs.json: "},
-        {"one bad value among good ones", R"({"A": 1, "Cash": "x", "Gems": [], "Z": 2})",
-         R"(prefs.json: key "Cash": expected an integer, found a string (and 1 more bad values))"},
         {"unreadable", std::nullopt, "prefs.json: could not read it"},
     };
     const std::string goodBackup = R"({"A": 7, "Cash": 100})";
@@ -234,6 +225,63 @@ TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideWithTheProblemLoggedAndTheBack
             EXPECT_EQ(ParseMap(dir / "prefs.json"), loaded);
             if (backup == Backup::Good) EXPECT_EQ(ReadText(dir / "prefs.json.bak"), goodBackup);
             else EXPECT_FALSE(fs::exists(dir / "prefs.json.bak"));
+            EXPECT_EQ(ReopenQuietly(), loaded);
+        }
+    }
+}
+
+TEST_F(PreferenceStoreTest, ABadValueCostsOnlyItselfTheGoodValuesAndTheBackupsCopyAreKept) {
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* problem;
+        PreferenceStore::Map withBackup, withoutBackup;
+    };
+    // The backup holds an older save: A 7, Cash 100, Gems 3.
+    const std::string backup = R"({"A": 7, "Cash": 100, "Gems": 3})";
+    const std::vector<Case> cases = {
+        {"a number written as text", R"({"A": 1, "Cash": "250", "Z": 2})",
+         R"(prefs.json: key "Cash": expected an integer, found a string)", {{"A", 1}, {"Cash", 250}, {"Z", 2}},
+         {{"A", 1}, {"Cash", 250}, {"Z", 2}}},
+        {"fraction", R"({"A": 1, "Cash": 3.5})", R"(prefs.json: key "Cash": expected an integer, found the number 3.5)",
+         {{"A", 1}, {"Cash", 3}}, {{"A", 1}, {"Cash", 3}}},
+        {"text that is no number", R"({"A": 1, "Cash": "lots"})",
+         R"(prefs.json: key "Cash": expected an integer, found a string)", {{"A", 1}, {"Cash", 100}}, {{"A", 1}}},
+        {"boolean", R"({"A": 1, "Cash": true})", R"(prefs.json: key "Cash": expected an integer, found true)",
+         {{"A", 1}, {"Cash", 100}}, {{"A", 1}}},
+        {"null", R"({"Cash": null, "Z": 5})", R"(prefs.json: key "Cash": expected an integer, found null)",
+         {{"Cash", 100}, {"Z", 5}}, {{"Z", 5}}},
+        {"nested", R"({"Cash": {"Coins": 1}})", R"(prefs.json: key "Cash": expected an integer, found an object)",
+         {{"Cash", 100}}, {}},
+        {"just above int32", R"({"Cash": 2147483648, "A": 4})",
+         R"(prefs.json: key "Cash": 2147483648 is outside the 32-bit integer range)", {{"A", 4}, {"Cash", 100}},
+         {{"A", 4}}},
+        {"just below int32", R"({"Cash": -2147483649})", R"(prefs.json: key "Cash": -2147483649 is outside the 32-bit)",
+         {{"Cash", 100}}, {}},
+        {"two bad values among good ones", R"({"A": 1, "Cash": "x", "Gems": [], "Z": 2})",
+         R"(prefs.json: key "Cash": expected an integer, found a string (and 1 more bad values))",
+         {{"A", 1}, {"Cash", 100}, {"Gems", 3}, {"Z", 2}}, {{"A", 1}, {"Z", 2}}},
+    };
+    for (const Case& c : cases) {
+        for (bool withBackup : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (withBackup ? ", with a backup" : ", no backup"));
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            logged.clear();
+            WriteText(dir / "prefs.json", c.content);
+            if (withBackup) WriteText(dir / "prefs.json.bak", backup);
+            PreferenceStore::Map loaded;
+            {
+                PreferenceStore store(Sink());
+                EXPECT_TRUE(store.Open(dir));
+                loaded = store.All();
+                EXPECT_EQ(Count(PreferenceStore::kError, (dir / c.problem).string()), 1) << Logged();
+            }
+            EXPECT_EQ(loaded, withBackup ? c.withBackup : c.withoutBackup);
+            auto damaged = DamagedCopies(dir, "prefs.json");
+            ASSERT_EQ(damaged.size(), 1u);
+            EXPECT_EQ(ReadText(damaged[0]), c.content) << "the damaged copy is the file as it was";
+            EXPECT_EQ(ParseMap(dir / "prefs.json"), loaded) << "a readable file is put back";
             EXPECT_EQ(ReopenQuietly(), loaded);
         }
     }

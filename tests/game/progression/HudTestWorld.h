@@ -19,6 +19,7 @@
 #include "game/core/GameManager.h"
 #include "game/progression/Activity.h"
 #include "game/progression/ActivityManager.h"
+#include "game/progression/MissionShortcuts.h"
 #include "game/progression/SavedProgress.h"
 #include "game/progression/UIManager.h"
 #include <filesystem>
@@ -80,6 +81,8 @@ struct HudWorld {
         world.SetService<engine::PreferenceStore>(&store);
         for (const auto& [key, value] : prefs) store.SetInt(key, value);
         world.GetClock().SetTimeScale(1.0f);
+        // These worlds are a tester's: the F9/F10 mission keys work in them.
+        game::MissionShortcuts::SetTesterKeys(true);
         engine::Log::ClearHistory();
         levelNextId = game::UIManager::OnLevelNext.Connect([this](int level) {
             levelNext.push_back(level);
@@ -90,6 +93,7 @@ struct HudWorld {
         Frames(2);
     }
     ~HudWorld() {
+        game::MissionShortcuts::SetTesterKeys(false);
         game::UIManager::OnLevelNext.Disconnect(levelNextId);
         world.DestroyAllScenes();
         world.SetService<engine::PreferenceStore>(nullptr);

@@ -150,15 +150,23 @@ TEST_F(PetStoreVisit, AffordabilityUsesTheBalanceReadWhenTheStoreOpened) {
     s.Tap("Canvas/Browse/SelectButton");
     ASSERT_EQ(s.Pref("coins"), 450);
 
-    // Still in the same visit: 600 is judged against the 700 read at the start, not the 450 now stored.
+    // Still in the same visit: the chosen cat is final until the panel opens, so neither the arrows nor
+    // a second select are taken; nothing more is spent.
     PetStore& store = *PetStore::instance;
     store.NextBtnF();
-    EXPECT_TRUE(IsGreen(Tint()));
+    EXPECT_EQ(store.Index, 1);
     store.SelectBtn();
-    EXPECT_FALSE(s.Shown(kNotEnough));
-    EXPECT_EQ(s.Pref("cat2"), 1);
-    EXPECT_EQ(s.Pref("catbought"), 2);
-    EXPECT_EQ(s.Pref("coins"), 450 - 600 + 50);
+    EXPECT_EQ(s.Pref("cat2"), 0);
+    EXPECT_EQ(s.Pref("catbought"), 1);
+    EXPECT_EQ(s.Pref("coins"), 450);
+}
+
+TEST_F(PetStoreVisit, TintFollowsTheBalanceReadWhenTheStoreOpened) {
+    Open({{"coins", 700}});
+    // The balance shown and judged is the one read at the start, not what is stored later.
+    s.Prefs().SetInt("coins", 100);
+    s.Tap("Canvas/Browse/NextButton");
+    EXPECT_TRUE(IsGreen(Tint())) << "300 against the 700 read at the start";
 }
 
 TEST_F(PetStoreVisit, ChoosingAnOwnedCatSpendsNothingAndStillCompletes) {

@@ -278,9 +278,13 @@ TEST_F(ProgressTest, CoinsAddSpendAndSaturateInsteadOfWrapping) {
     SavedProgress::SetCoins(std::numeric_limits<int>::max() - 10);
     SavedProgress::AddCoins(250);
     EXPECT_EQ(SavedProgress::Coins(), std::numeric_limits<int>::max());
-    SavedProgress::SetCoins(std::numeric_limits<int>::min() + 5);
+    // A balance never goes below nothing, whether spent past it or saved negative.
+    SavedProgress::SetCoins(30);
     SavedProgress::AddCoins(-50);
-    EXPECT_EQ(SavedProgress::Coins(), std::numeric_limits<int>::min());
+    EXPECT_EQ(SavedProgress::Coins(), 0);
+    EXPECT_EQ(Store().GetInt("coins"), 0);
+    Store().SetInt("coins", -40);
+    EXPECT_EQ(SavedProgress::Coins(), 0);
 }
 
 TEST_F(ProgressTest, LevelBeingPlayedStaysWithinTheTenLevels) {

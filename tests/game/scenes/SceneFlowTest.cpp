@@ -105,16 +105,35 @@ TEST(SceneFlowLoader, ASecondLoadWhileOneRunsAnnouncesEachSceneOnce) {
     EXPECT_EQ(w.scenes.ActiveScene()->Name(), "LevelSelection") << "the later load finished last";
 }
 
-TEST(SceneFlowLoader, AMissingSceneIsReportedAndNotAnnounced) {
+TEST(SceneFlowLoader, AMissingSceneIsReportedAndTheLoaderGoesBackToTheMenu) {
     LoaderWorld w("loader-missing");
-    const std::string activeBefore = w.scenes.ActiveScene()->Name();
+    w.RunFor(0.5);
     LoadedNames loaded;
+    std::vector<std::string> failed;
+    const int failedId = CustomSceneManager::OnSceneLoadFailed.Connect([&](const std::string& s) { failed.push_back(s); });
+    w.scenes.UnloadScene(w.loader->currentScene);
     w.loader->LoadSceneAsync("NoSuchScene");
     w.RunFor(0.5);
-    EXPECT_TRUE(loaded.names.empty());
-    EXPECT_EQ(w.loader->currentScene, "NoSuchScene");
+    CustomSceneManager::OnSceneLoadFailed.Disconnect(failedId);
+    EXPECT_EQ(failed, (std::vector<std::string>{"NoSuchScene"}));
     EXPECT_TRUE(engine::Log::Contains("Scene \"NoSuchScene\" could not be loaded"));
-    EXPECT_EQ(w.scenes.ActiveScene()->Name(), activeBefore) << "the active scene is left alone";
+    // Only the base scene was left: the menu is loaded again rather than leaving a dead end.
+    EXPECT_EQ(loaded.names, (std::vector<std::string>{"Menu"}));
+    EXPECT_EQ(w.loader->currentScene, "Menu");
+    ASSERT_TRUE(w.scenes.ActiveScene());
+    EXPECT_EQ(w.scenes.ActiveScene()->Name(), "Menu");
+}
+
+TEST(SceneFlowLoader, AMenuThatCannotBeLoadedIsNotRetriedForEver) {
+    BareWorld w(ScratchContent("loader-no-menu", {"splash"}));
+    auto& loader = w.Object("SceneLoader").AddComponent<CustomSceneManager>();
+    w.Frame();
+    loader.LoadSceneAsync("Menu");
+    w.RunFor(1.0);
+    int reports = 0;
+    for (const auto& entry : engine::Log::History())
+        if (entry.message.find("Scene \"Menu\" could not be loaded") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1);
 }
 
 // ---------------------------------------------------------------- the shipped scenes
