@@ -25,6 +25,7 @@ bool ParseLong(std::string_view text, long& out) {
 std::string HelpText() {
     return R"(Usage: purrvale [OPTIONS]
        purrvale --validate [FILE...]
+       purrvale --generate-colliders FILE | --remove-colliders FILE
 
 Runs Purrvale. Without options it opens the game window.
 
@@ -43,8 +44,14 @@ Options:
   --fullscreen          start in full screen
   --debug-keys          tester keys: F9 completes and F10 fails the current mission, F1 opens the inspector
   --trace PATH[,PATH]   print the world position of these objects once per second
-  --validate [FILE...]  check the given scene and prefab files, or every shipped one; prints each
+  --validate [FILE...]  check the given scene, prefab and timeline files, or every shipped one; prints each
                         problem and exits 1 if any file is bad, 0 otherwise
+  --generate-colliders FILE
+                        give every active mesh of the scene or prefab FILE that has no collider a
+                        mesh collider of its shape, write FILE back (as plain JSON: comments go)
+                        and list what changed
+  --remove-colliders FILE
+                        take every collider out of FILE and write it back
   --help                show this text
 )";
 }
@@ -110,6 +117,15 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
             o.screenWidth = static_cast<int>(w);
             o.screenHeight = static_cast<int>(h);
             o.screenGiven = true;
+        } else if (a == "--generate-colliders" || a == "--remove-colliders") {
+            const char* v = value(i, a);
+            if (!v) return std::nullopt;
+            if (*v == '\0') {
+                error = std::string(a) + " needs a file";
+                return std::nullopt;
+            }
+            o.collidersFile = v;
+            o.removeColliders = a == "--remove-colliders";
         } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--input" || a == "--screenshot" ||
                    a == "--trace") {
             const char* v = value(i, a);

@@ -11,6 +11,8 @@ struct Options {
     bool headless = false;
     bool validate = false;
     std::vector<std::string> validateFiles;
+    std::string collidersFile;  // --generate-colliders / --remove-colliders FILE
+    bool removeColliders = false;
     std::optional<long> frames;
     std::optional<double> seconds;
     double dt = 1.0 / 60.0;

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
+#include "engine/timeline/TimelineSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/vcam/VirtualCameraSystem.h"
 #include "game/progression/SavedProgress.h"
@@ -46,6 +47,8 @@ GameSession::GameSession(const SessionSettings& settings) : m_Settings(settings)
     m_Scenes->SetDeterministic(settings.headless);
     // The order of the frame's phases is fixed by the world; within a phase systems run in this order.
     m_Physics = std::make_unique<engine::PhysicsWorld>(m_World);
+    // Before the animation system: cut-scenes lay their clips over characters before the animators evaluate.
+    m_Timelines = std::make_unique<engine::TimelineSystem>(m_World, settings.contentRoot / "timelines");
     m_Animation = std::make_unique<engine::AnimationSystem>(m_World, settings.contentRoot / "animation");
     m_Ui = std::make_unique<engine::UiSystem>(m_World);
     m_Ui->SetScreenSize(settings.screenWidth, settings.screenHeight);

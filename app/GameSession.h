@@ -16,6 +16,7 @@ class VirtualCameraSystem;
 class IkSystem;
 class UiSystem;
 class AudioSystem;
+class TimelineSystem;
 } // namespace engine
 
 namespace app {
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<engine::PreferenceStore> m_Prefs;
     std::unique_ptr<engine::SceneManager> m_Scenes;
     std::unique_ptr<engine::PhysicsWorld> m_Physics;
+    std::unique_ptr<engine::TimelineSystem> m_Timelines;
     std::unique_ptr<engine::AnimationSystem> m_Animation;
     std::unique_ptr<engine::UiSystem> m_Ui;
     std::unique_ptr<engine::VirtualCameraSystem> m_Cameras;

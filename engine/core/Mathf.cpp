@@ -265,6 +265,14 @@ glm::vec3 Forward(const glm::quat& q) { return q * glm::vec3(0, 0, 1); }
 glm::vec3 Right(const glm::quat& q) { return q * glm::vec3(1, 0, 0); }
 glm::vec3 Up(const glm::quat& q) { return q * glm::vec3(0, 1, 0); }
 
+glm::quat Lerp(const glm::quat& a, const glm::quat& b, float t) {
+    t = Clamp01(t);
+    const glm::quat to = glm::dot(a, b) < 0.0f ? -b : b;
+    const glm::quat q(a.w + (to.w - a.w) * t, a.x + (to.x - a.x) * t, a.y + (to.y - a.y) * t, a.z + (to.z - a.z) * t);
+    const float length = glm::length(q);
+    return length > 0.0f ? q / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) { return SlerpUnclamped(a, b, Clamp01(t)); }
 
 glm::quat SlerpUnclamped(const glm::quat& a, const glm::quat& b, float t) {

@@ -101,6 +101,9 @@ glm::vec3 Forward(const glm::quat& q);
 glm::vec3 Right(const glm::quat& q);
 glm::vec3 Up(const glm::quat& q);
 
+/// Linear interpolation of the components along the shorter arc, normalised; t clamped to [0, 1].
+/// Cheaper than Slerp and, for small steps, as good.
+glm::quat Lerp(const glm::quat& a, const glm::quat& b, float t);
 /// Spherical interpolation along the shorter arc, t clamped to [0, 1].
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);
 /// As Slerp, extrapolating for t outside [0, 1].

@@ -3,6 +3,7 @@
 #include "engine/core/reflect/Registry.h"
 #include "engine/data/FieldCodecs.h"
 #include "engine/physics/BulletBridge.h"
+#include "engine/render/Primitives.h"
 #include <btBulletCollisionCommon.h>
 #include <limits>
 
@@ -56,7 +57,13 @@ bool MeshCollider::PrimitiveMesh(std::string_view name, std::vector<glm::vec3>& 
         AddFace(-z, x, y, vertices, indices);
         return true;
     }
-    return false;
+    // The other built-in shapes take the renderer's own triangles, so a collider matches what is drawn.
+    MeshData shape;
+    if (!Primitives::ByName(name, shape)) return false;
+    vertices.reserve(shape.vertices.size());
+    for (const Vertex& v : shape.vertices) vertices.push_back(v.position);
+    indices = std::move(shape.indices);
+    return true;
 }
 
 void MeshCollider::SetMesh(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices) {
@@ -82,7 +89,7 @@ void MeshCollider::Prepare() {
     if (mesh == m_LoadedName) return;
     m_LoadedName = mesh;
     if (!mesh.empty() && !PrimitiveMesh(mesh, m_Vertices, m_Indices)) {
-        Log::Error("MeshCollider: unknown mesh \"" + mesh + "\" (the built-in ones are Plane, Quad and Cube)", this);
+        Log::Error("MeshCollider: unknown mesh \"" + mesh + "\" (the built-in ones are Plane, Quad, Cube, Sphere, Capsule, Cylinder and Cone)", this);
         m_Vertices.clear();
         m_Indices.clear();
     }

@@ -18,8 +18,9 @@ public:
     MeshCollider();
     ~MeshCollider() override;
 
-    /// "Plane" (10 x 10 in XZ, facing +Y), "Quad" (1 x 1 in XY, facing -Z), "Cube" (1 x 1 x 1), or
-    /// empty when the mesh is set from code. Read when it changes.
+    /// "Plane" (10 x 10 in XZ, facing +Y), "Quad" (1 x 1 in XY, facing -Z), "Cube" (1 x 1 x 1), the
+    /// other built-in shapes as a MeshRenderer draws them ("Sphere", "Capsule", "Cylinder", "Cone"),
+    /// or empty when the mesh is set from code. Read when it changes.
     std::string mesh;
     /// Collide as the convex hull of the vertices (solid inside) instead of as the triangles.
     bool convex = false;
