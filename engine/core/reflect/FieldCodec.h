@@ -57,6 +57,10 @@ private:
 template <class T, class Enable = void>
 struct FieldCodec; // specialised per value type
 
+/// True when FieldCodec<T> follows the contract above (Write with an out parameter).
+template <class T>
+concept WritableField = requires(const T& value, nlohmann::json& out) { FieldCodec<T>::Write(value, out); };
+
 /// Enumerations name their values by specialising EnumNames<E> with `static constexpr std::array names`.
 template <class E>
 struct EnumNames;

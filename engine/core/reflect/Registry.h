@@ -122,6 +122,8 @@ public:
 
     template <class V>
     TypeBuilder& Field(std::string name, V T::*member) {
+        static_assert(WritableField<V>, "FieldCodec<V>::Write takes (const V&, nlohmann::json& out): see "
+                                        "engine/core/reflect/FieldCodec.h; the engine's codecs are in engine/data/FieldCodecs.h");
         FieldInfo field;
         field.name = std::move(name);
         field.typeName = FieldCodec<V>::kName;
