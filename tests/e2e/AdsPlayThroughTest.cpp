@@ -173,7 +173,7 @@ TEST(AdsPlayThrough, AnalyticsTurnedOffInTheMenuOrNoEndpointSendsNothing) {
     // The shipped settings name no endpoint: nothing goes anywhere, and nothing is said about it.
     const TimedRun shipped = Play(FreshFolder("ads-shipped"), PURRVALE_SOURCE_CONTENT, kToTheStore, 12);
     EXPECT_EQ(shipped.result.exitCode, 0);
-    EXPECT_FALSE(shipped.result.Has("Analytics: hit dropped"));
+    EXPECT_FALSE(shipped.result.Has("Analytics: hits are being dropped"));
     EXPECT_EQ(server.Count(), beforeOff);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/InputScript.h"
+#include "engine/net/HttpClient.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
@@ -18,6 +19,11 @@
 #include "game/ads/InterstitialAdTest.h"
 #include "game/ads/NativeAdTest.h"
 #include "game/ads/NetworkAScript.h"
+#include "game/ads/ScreenHitReporter.h"
+#include "tests/support/HitServer.h"
+#include <chrono>
+#include <cstdio>
+#include <thread>
 #include "game/ads/networks/LocalNetworks.h"
 #include "tests/support/RunProgram.h"
 #include <gtest/gtest.h>
@@ -388,5 +394,83 @@ TEST(AdGlue, NativeAdFillsItsPanelAndAFailureFallsBackToThePanelRectangle) {
             EXPECT_FALSE(native->socialContext.Get()->text.empty());
         }
         EXPECT_EQ(run.Banners(), c.banners);
+    }
+}
+
+// ---------------------------------------------------------------- analytics
+
+TEST(AdReporter, HitsGoOutOnlyWithAnEndpointAndWhileAnalyticsAreOn) {
+    testing_support::HitServer server;
+    const struct {
+        bool endpoint;
+        bool on;
+        uint64_t sent;
+    } cases[] = {{false, true, 0}, {true, false, 0}, {true, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.endpoint ? "endpoint" : "no endpoint") + (c.on ? ", on" : ", off"));
+        AdSettings ads = Fast();
+        if (c.endpoint) ads.analyticsEndpoint = server.Endpoint();
+        AdRun run("reporter", ads, {{"AnalyticsOff", c.on ? 0 : 1}});
+        game::ScreenHitReporter::Report("Level Started :2");
+        run.Frame();
+        EXPECT_EQ(run.session.Http().GetStats().accepted, c.sent);
+        EXPECT_TRUE(engine::Log::Contains("Analytics: screen \"Level Started :2\"")) << "the console line is kept";
+    }
+}
+
+TEST(AdReporter, TheHitsQueryHasTheProtocolsParametersInOrderWithValuesEscaped) {
+    AdRun run("query", Fast());
+    game::ScreenHitReporter* reporter = game::ScreenHitReporter::instance.Get();
+    ASSERT_NE(reporter, nullptr);
+    reporter->propertyID = "UA-1";
+    reporter->clientID = "0f8b1e2c-3d4a-4b5c-8d6e-7f8091a2b3c4";
+    EXPECT_EQ(reporter->HitQuery(false, "Tom & Jerry?=1", {}),
+              "v=1&ul=en-us&t=appview&sr=1920x1080&an=1&a=418007352&tid=UA-1&aid=1&cid=0f8b1e2c-3d4a-4b5c-8d6e-7f8091a2b3c4"
+              "&_u=.sB&av=1.0&_v=ma1b3&cd=Tom%20%26%20Jerry%3F%3D1&qt=2500&z=185");
+    EXPECT_EQ(reporter->HitQuery(true, "menu", "play now"),
+              "v=1&ul=en-us&t=event&sr=1920x1080&an=1&a=418007352&tid=UA-1&aid=1&cid=0f8b1e2c-3d4a-4b5c-8d6e-7f8091a2b3c4"
+              "&_u=.sB&av=1.0&_v=ma1b3&ec=menu&ea=play%20now&qt=2500&z=185");
+}
+
+TEST(AdReporter, AStalledOrDeadEndpointLeavesFrameTimesFlat) {
+    // A screen every tenth of a second for five seconds paced like real frames, so the requests'
+    // 4 s timeouts fall inside the run, against a server that never answers, one that is gone, and
+    // no endpoint at all.
+    struct Figures {
+        double mean = 0.0, longest = 0.0;
+        std::size_t pending = 0;
+    };
+    auto measure = [](const std::string& endpoint) {
+        AdSettings ads = Fast();
+        ads.analyticsEndpoint = endpoint;
+        AdRun run("frames", ads);
+        Figures f;
+        const int frames = 300;
+        for (int i = 0; i < frames; ++i) {
+            if (i % 6 == 0) game::ScreenHitReporter::Report("Level Started :1");
+            const auto before = std::chrono::steady_clock::now();
+            run.Frame();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+            f.mean += ms / frames;
+            f.longest = std::max(f.longest, ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        f.pending = run.session.Http().Pending();
+        return f;
+    };
+    const Figures none = measure("");
+    testing_support::HitServer stalledServer;
+    stalledServer.SetStalling(true);
+    const Figures stalled = measure(stalledServer.Endpoint());
+    testing_support::HitServer deadServer;
+    const std::string dead = deadServer.Endpoint();
+    deadServer.Stop();
+    const Figures gone = measure(dead);
+    std::printf("[   info   ] frame ms, mean / longest: no endpoint %.3f / %.3f, stalled %.3f / %.3f, dead %.3f / %.3f\n",
+                none.mean, none.longest, stalled.mean, stalled.longest, gone.mean, gone.longest);
+    for (const Figures* f : {&stalled, &gone}) {
+        EXPECT_LT(f->mean, none.mean + 1.0);
+        EXPECT_LT(f->longest, 30.0);
+        EXPECT_LE(f->pending, 16u + 2u) << "more requests waiting than the queue holds";
     }
 }
