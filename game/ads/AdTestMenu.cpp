@@ -1,7 +1,7 @@
 #include "game/ads/AdTestMenu.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/data/SceneManager.h"
 #include "game/ads/AdNetworkHost.h"
 #include "game/ads/AdViewTest.h"
