@@ -44,7 +44,7 @@ Options:
   --fullscreen          start in full screen
   --debug-keys          tester keys: F9 completes and F10 fails the current mission, F1 opens the inspector
   --trace PATH[,PATH]   print the world position of these objects once per second
-  --validate [FILE...]  check the given scene and prefab files, or every shipped one; prints each
+  --validate [FILE...]  check the given scene, prefab and timeline files, or every shipped one; prints each
                         problem and exits 1 if any file is bad, 0 otherwise
   --generate-colliders FILE
                         give every active mesh of the scene or prefab FILE that has no collider a

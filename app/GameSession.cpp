@@ -2,10 +2,12 @@
 #include "engine/core/Log.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/net/HttpClient.h"
 #include "engine/ik/IkSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
+#include "engine/timeline/TimelineSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/vcam/VirtualCameraSystem.h"
 #include "game/progression/SavedProgress.h"
@@ -40,12 +42,18 @@ GameSession::GameSession(const SessionSettings& settings) : m_Settings(settings)
         game::SavedProgress::RepairSaved(m_Prefs.get());
     }
     m_World.SetService<engine::PreferenceStore>(m_Prefs.get());
+    // Analytics hits go out in the background, one non-blocking step at the start of every frame.
+    m_Http = std::make_unique<engine::HttpClient>();
+    m_World.SetService<engine::HttpClient>(m_Http.get());
+    m_World.AddSystem(*m_Http);
     m_Systems.push_back(std::make_unique<PreferenceFlush>(*m_Prefs));
     m_World.AddSystem(*m_Systems.back());
     m_Scenes = std::make_unique<engine::SceneManager>(m_World, engine::ContentPaths(settings.contentRoot));
     m_Scenes->SetDeterministic(settings.headless);
     // The order of the frame's phases is fixed by the world; within a phase systems run in this order.
     m_Physics = std::make_unique<engine::PhysicsWorld>(m_World);
+    // Before the animation system: cut-scenes lay their clips over characters before the animators evaluate.
+    m_Timelines = std::make_unique<engine::TimelineSystem>(m_World, settings.contentRoot / "timelines");
     m_Animation = std::make_unique<engine::AnimationSystem>(m_World, settings.contentRoot / "animation");
     m_Ui = std::make_unique<engine::UiSystem>(m_World);
     m_Ui->SetScreenSize(settings.screenWidth, settings.screenHeight);

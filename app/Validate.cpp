@@ -1,6 +1,7 @@
 #include "app/Validate.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/timeline/TimelineLibrary.h"
 #include <algorithm>
 #include <cstdio>
 
@@ -12,7 +13,7 @@ int ValidateContent(const fs::path& contentRoot, const std::vector<std::string>&
     std::vector<fs::path> targets;
     for (const std::string& f : files) targets.emplace_back(f);
     if (targets.empty()) {
-        for (const char* folder : {"scenes", "prefabs"}) {
+        for (const char* folder : {"scenes", "prefabs", "timelines"}) {
             std::error_code ec;
             for (const auto& entry : fs::directory_iterator(contentRoot / folder, ec))
                 if (entry.path().extension() == ".json") targets.push_back(entry.path());
@@ -25,7 +26,10 @@ int ValidateContent(const fs::path& contentRoot, const std::vector<std::string>&
     int bad = 0;
     for (const fs::path& file : targets) {
         std::vector<std::string> errors;
-        if (engine::SceneLoader::Validate(file, paths, errors)) {
+        const bool isTimeline = file.filename().string().ends_with(".timeline.json");
+        const bool ok = isTimeline ? engine::TimelineLibrary::Validate(file, contentRoot / "animation", contentRoot / "sounds", errors)
+                                   : engine::SceneLoader::Validate(file, paths, errors);
+        if (ok) {
             std::printf("ok      %s\n", file.string().c_str());
         } else {
             ++bad;

@@ -470,6 +470,7 @@ void Animator::Evaluate() {
         WritePose();
         m_Evaluating = false;
     }
+    if (!m_Overlays.empty()) ApplyOverlays();
     DeliverRootMotion();
 }
 

@@ -18,7 +18,9 @@ class AnimationSystem;
 class AnimatorController;
 class Node;
 class StateMachineBehaviour;
+class AnimationClip;
 struct AnimatorState;
+struct ClipTrack;
 template <class T>
 class TypeBuilder;
 
@@ -157,6 +159,20 @@ public:
     /// component handles OnAnimatorMove); meant to be called from OnAnimatorMove.
     void ApplyBuiltinRootMotion();
 
+    // ---- Clips laid over from outside ------------------------------------------------------------
+    // A cut-scene plays clips on a character with or without its state machines: each overlay slot
+    // samples one clip at a time its owner sets and blends it over the pose by a weight, after the state
+    // machines have written theirs. Works with no controller bound too (the state machine detached).
+
+    /// A free slot (weight 0 until set).
+    int AddOverlay();
+    /// From the next evaluation the slot samples `clip` at `time` seconds (wrapped when the clip loops,
+    /// else clamped) with `weight` (0..1). Nodes the state machines drive blend from their pose of this
+    /// evaluation; the others from the pose they had when the clip was first set in the slot.
+    void SetOverlay(int slot, const AnimationClip* clip, float time, float weight);
+    /// Frees the slot; nodes no state machine drives go back to where they stood before it.
+    void RemoveOverlay(int slot);
+
     // ---- Lifecycle -------------------------------------------------------------------------------
     void OnEnable() override;
     void OnDisable() override;
@@ -233,6 +249,26 @@ private:
     void WritePose();
     void DeliverRootMotion();
 
+    struct OverlayTrack {
+        const ClipTrack* track = nullptr;
+        Ref<Node> node;
+        glm::vec3 restPosition{0.0f}, restScale{1.0f};
+        glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    struct Overlay {
+        bool used = false;
+        bool applied = false;  // moved its nodes in the last evaluation
+        const AnimationClip* clip = nullptr;
+        float time = 0.0f;
+        float weight = 0.0f;
+        std::vector<OverlayTrack> tracks;
+    };
+    void BindOverlay(Overlay& overlay, const AnimationClip* clip);
+    void ApplyOverlays();
+    void RestoreOverlay(Overlay& overlay);
+    /// True when the bound controller writes `channel` of `node` (so the pose there is fresh each evaluation).
+    bool ControllerDrives(const Node* node, uint8_t channel) const;
+
     /// Logs `message` the first time `id` is warned about for that kind of name (parameter or state).
     void WarnOnce(int id, bool state, const std::string& message) const;
     bool Enqueue(int stateId, std::string_view name, int layer, const Request& request);
@@ -281,6 +317,8 @@ private:
     glm::vec3 m_DeltaPosition{0.0f};
     glm::quat m_DeltaRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool m_HasRootMotion = false;
+
+    std::vector<Overlay> m_Overlays;
 };
 
 } // namespace engine
