@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/camera/CameraManager.h"
 #include "game/character/ControllerInputManager.h"
@@ -45,6 +46,11 @@ void GameManager::InitAllBehavior() {
 }
 
 void GameManager::Update() {
+    // A touch screen shows itself by its first touch: from then on the camera orbits by touch.
+    if (!Mobile) {
+        const engine::Input* input = GetWorld().Service<engine::Input>();
+        if (input && input->TouchScreenSeen()) Mobile = true;
+    }
     if (!m_TickUpdate.Empty()) m_TickUpdate.Invoke();
 }
 
