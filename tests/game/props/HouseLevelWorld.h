@@ -1,0 +1,99 @@
+// The shipped house scene started at one level, in-process, with real physics, animation, input, UI
+// and a preference store, so a level's mini-game can be played and looked into frame by frame.
+#pragma once
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/UiSystem.h"
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace house_test {
+
+inline constexpr double kFrame = 1.0 / 60.0;
+
+struct HouseLevel {
+    std::filesystem::path data;
+    engine::World world;
+    engine::Input input;
+    engine::PhysicsWorld physics{world};
+    engine::AnimationSystem animation{world};
+    engine::AudioSystem audio{world, [] {
+                                  engine::AudioSettings s;
+                                  s.headless = true;
+                                  return s;
+                              }()};
+    engine::UiSystem ui{world};
+    engine::PreferenceStore store{[](int, const std::string&) {}};
+    std::unique_ptr<engine::SceneManager> scenes;
+
+    /// Loads "BabyHouseScene" from the shipped content with "Activity" = `level` for a player who
+    /// has been here before, and runs past the activity's start delay.
+    explicit HouseLevel(int level) {
+        const std::string tag = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        data = std::filesystem::temp_directory_path() / ("purrvale-house-" + std::to_string(::getpid()) + "-" + tag);
+        std::filesystem::remove_all(data);
+        scenes = std::make_unique<engine::SceneManager>(world, engine::ContentPaths(PURRVALE_SOURCE_CONTENT));
+        world.SetService<engine::SceneManager>(scenes.get());
+        world.SetService<engine::Input>(&input);
+        store.Open(data);
+        world.SetService<engine::PreferenceStore>(&store);
+        for (const char* key : {"C", "G", "cat0"}) store.SetInt(key, 1);
+        store.SetInt("Activity", level);
+        store.SetInt("Unlock_level", level);
+        world.GetClock().SetTimeScale(1.0f);
+        engine::Log::ClearHistory();
+        engine::Scene* scene = scenes->LoadScene("BabyHouseScene");
+        if (scene) world.SetActiveScene(*scene);
+        Seconds(1.0);
+    }
+    ~HouseLevel() {
+        world.DestroyAllScenes();
+        world.SetService<engine::PreferenceStore>(nullptr);
+        world.SetService<engine::SceneManager>(nullptr);
+        world.SetService<engine::Input>(nullptr);
+        std::filesystem::remove_all(data);
+    }
+
+    void Frames(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            input.BeginFrame();
+            world.Frame(kFrame);
+        }
+    }
+    void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kFrame))); }
+    double Now() const { return world.GetClock().Time(); }
+
+    engine::GameObject* Find(const std::string& path) const { return world.Find(path); }
+    template <class T>
+    T& Get(const std::string& path) const {
+        engine::GameObject* o = world.Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        T* c = o ? o->GetComponent<T>() : nullptr;
+        EXPECT_NE(c, nullptr) << path;
+        return *c;
+    }
+    bool Shown(const std::string& path) const {
+        engine::GameObject* o = world.Find(path);
+        return o && o->ActiveInHierarchy();
+    }
+    /// How many log lines equal `line` exactly.
+    static int Lines(const std::string& line) {
+        int n = 0;
+        for (const engine::LogEntry& e : engine::Log::History()) n += e.message == line;
+        return n;
+    }
+};
+
+} // namespace house_test
