@@ -68,7 +68,9 @@ TEST(KickBall, NothingIsDecidedBeforeTheTenthAttemptAndEachAttemptCountsOnce) {
             EXPECT_FALSE(g.MarkShown(i + 1, outcome == 'G' ? 1 : 0)) << c.attempts << " attempt " << i + 1;
             EXPECT_EQ(g.kick.OnTarget, goals) << c.attempts << " attempt " << i + 1;
             EXPECT_EQ(g.kick.OffTarget, misses) << c.attempts << " attempt " << i + 1;
-            if (i < 9) EXPECT_FALSE(g.Completed() || g.Failed()) << c.attempts << ": decided after attempt " << i + 1;
+            if (i < 9) {
+                EXPECT_FALSE(g.Completed() || g.Failed()) << c.attempts << ": decided after attempt " << i + 1;
+            }
         }
         EXPECT_EQ(g.Completed(), c.completes) << c.attempts;
         EXPECT_EQ(g.Failed(), !c.completes) << c.attempts;
