@@ -1,0 +1,32 @@
+// A designer field naming a prefab that game code copies at run time (a missile, an explosion).
+#pragma once
+#include "engine/data/FieldCodec.h"
+#include <string>
+
+namespace engine {
+
+/// Written in scene files as the prefab's name ("Missile") or null for none; the loader checks that
+/// `prefabs/NAME.json` can be read, so a misspelt name is an error of the file that names it.
+struct PrefabRef {
+    std::string name;
+    bool IsSet() const { return !name.empty(); }
+};
+
+template <>
+struct FieldCodec<PrefabRef> {
+    static constexpr const char* kName = "prefab";
+    static bool Read(const nlohmann::json& j, PrefabRef& out, ReadContext& ctx) {
+        if (j.is_null()) {
+            out.name.clear();
+            return true;
+        }
+        if (!j.is_string() || j.get<std::string>().empty())
+            return ctx.Fail("expected the name of a prefab or null, found " + j.dump());
+        out.name = j.get<std::string>();
+        ctx.AddPrefabCheck(out.name);
+        return true;
+    }
+    static nlohmann::json Write(const PrefabRef& p) { return p.IsSet() ? nlohmann::json(p.name) : nlohmann::json(); }
+};
+
+} // namespace engine

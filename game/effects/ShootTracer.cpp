@@ -1,0 +1,20 @@
+#include "game/effects/ShootTracer.h"
+#include "engine/core/GameObject.h"
+#include "engine/data/Registry.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace game {
+
+void ShootTracer::Update() {
+    engine::RaycastHit hit;
+    if (!PointerHit(hit) || MissileCount >= MissileLimit) return;
+    TargetObject = hit.gameObject;
+    Launch();
+}
+
+PURRVALE_REGISTER(ShootTracer) {
+    type.Base<ShootObject>();
+    type.Field("TargetObject", &ShootTracer::TargetObject);
+}
+
+} // namespace game
