@@ -1,6 +1,6 @@
 // A designer field naming a prefab that game code copies at run time (a missile, an explosion).
 #pragma once
-#include "engine/data/FieldCodec.h"
+#include "engine/core/reflect/FieldCodec.h"
 #include <string>
 
 namespace engine {
@@ -15,18 +15,8 @@ struct PrefabRef {
 template <>
 struct FieldCodec<PrefabRef> {
     static constexpr const char* kName = "prefab";
-    static bool Read(const nlohmann::json& j, PrefabRef& out, ReadContext& ctx) {
-        if (j.is_null()) {
-            out.name.clear();
-            return true;
-        }
-        if (!j.is_string() || j.get<std::string>().empty())
-            return ctx.Fail("expected the name of a prefab or null, found " + j.dump());
-        out.name = j.get<std::string>();
-        ctx.AddPrefabCheck(out.name);
-        return true;
-    }
-    static nlohmann::json Write(const PrefabRef& p) { return p.IsSet() ? nlohmann::json(p.name) : nlohmann::json(); }
+    static bool Read(const nlohmann::json& j, PrefabRef& out, ReadContext& ctx);
+    static void Write(const PrefabRef& p, nlohmann::json& out);
 };
 
 } // namespace engine

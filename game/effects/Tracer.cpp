@@ -1,7 +1,8 @@
 #include "game/effects/Tracer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "game/effects/Improved_Tracer.h"
 #include "game/effects/ShootTracer.h"
 

@@ -1,7 +1,8 @@
 #include "game/scripting/EventTriggers.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 
 namespace game {
 
