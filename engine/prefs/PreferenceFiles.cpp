@@ -17,7 +17,6 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr int kInfo = PreferenceFiles::kInfo, kWarning = PreferenceFiles::kWarning, kError = PreferenceFiles::kError;
 
 // A key as the file writes it, for messages.
 std::string Quoted(std::string_view text) {
