@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/net/HttpClient.h"
 #include "engine/ik/IkSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -41,6 +42,10 @@ GameSession::GameSession(const SessionSettings& settings) : m_Settings(settings)
         game::SavedProgress::RepairSaved(m_Prefs.get());
     }
     m_World.SetService<engine::PreferenceStore>(m_Prefs.get());
+    // Analytics hits go out in the background, one non-blocking step at the start of every frame.
+    m_Http = std::make_unique<engine::HttpClient>();
+    m_World.SetService<engine::HttpClient>(m_Http.get());
+    m_World.AddSystem(*m_Http);
     m_Systems.push_back(std::make_unique<PreferenceFlush>(*m_Prefs));
     m_World.AddSystem(*m_Systems.back());
     m_Scenes = std::make_unique<engine::SceneManager>(m_World, engine::ContentPaths(settings.contentRoot));

@@ -16,6 +16,7 @@ class VirtualCameraSystem;
 class IkSystem;
 class UiSystem;
 class AudioSystem;
+class HttpClient;
 class TimelineSystem;
 } // namespace engine
 
@@ -40,6 +41,7 @@ public:
     engine::PreferenceStore& Prefs() { return *m_Prefs; }
     engine::UiSystem& Ui() { return *m_Ui; }
     engine::AudioSystem& Audio() { return *m_Audio; }
+    engine::HttpClient& Http() { return *m_Http; }
     const SessionSettings& Settings() const { return m_Settings; }
 
     /// Loads the base scene ("Base") if the content has one; false when its file is bad.
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<engine::VirtualCameraSystem> m_Cameras;
     std::unique_ptr<engine::IkSystem> m_Ik;
     std::unique_ptr<engine::AudioSystem> m_Audio;
+    std::unique_ptr<engine::HttpClient> m_Http;
     std::vector<std::unique_ptr<engine::System>> m_Systems;
 };
 

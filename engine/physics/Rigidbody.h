@@ -99,6 +99,13 @@ public:
 
     /// True while the body takes part in the simulation.
     bool IsSimulated() const { return m_Physics != nullptr; }
+    /// The simulated body while simulated (null otherwise), for engine subsystems built on the physics
+    /// layer; its frame is the centre of mass, not the node. It stays the same object for the life of
+    /// this component.
+    btRigidBody* SimulationBody() const { return m_Physics ? m_Body.get() : nullptr; }
+    /// Where SimulationBody's frame sits in the node's (unscaled) frame.
+    glm::vec3 SimulationFramePosition() const { return m_FramePosition; }
+    glm::quat SimulationFrameRotation() const { return m_FrameRotation; }
     bool IsSleeping() const;
     void WakeUp();
 

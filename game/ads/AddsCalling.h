@@ -6,8 +6,10 @@
 namespace game {
 
 /// Every request returns at once and never fails: the game flow's next step must not depend on
-/// whether an advertisement was ready, shown, skipped or closed. Until the advertising glue sits
-/// behind it, each request only leaves one line in the console log saying what was asked for.
+/// whether an advertisement was ready, shown, skipped or closed. Each request leaves one line in the
+/// console log saying what was asked for, then runs the advertising glue behind it: the saved flags
+/// pick the networks, and a request whose components are not loaded (a scene opened on its own,
+/// tools) does nothing more.
 ///
 /// The requests are static so game code needs no instance. Scene event lists call operations on a
 /// component, so the type is also a component whose registered operations (under the same names)

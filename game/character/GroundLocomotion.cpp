@@ -3,6 +3,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/character/LocomotionIds.h"
@@ -30,6 +31,10 @@ void GroundLocomotion::HandleGroundedMovement(bool jump) {
     }
     m_IsGrounded = false;
     animator->SetApplyRootMotion(false);
+    // Airborne from the next physics step on, which comes before the next frame's Move: the extra pull
+    // starts with the flight, however long the frame.
+    if (const engine::PhysicsWorld* physics = GetWorld().Service<engine::PhysicsWorld>())
+        m_AirForce = physics->Gravity() * m_GravityMultiplier - physics->Gravity();
 }
 
 void GroundLocomotion::HandleAirborneMovement() {
@@ -37,7 +42,7 @@ void GroundLocomotion::HandleAirborneMovement() {
     if (!body) return;
     const engine::PhysicsWorld* physics = GetWorld().Service<engine::PhysicsWorld>();
     const glm::vec3 gravity = physics ? physics->Gravity() : glm::vec3(0.0f);
-    body->AddForce(gravity * m_GravityMultiplier - gravity, engine::ForceMode::Force);
+    m_AirForce = gravity * m_GravityMultiplier - gravity;
     if (body->Velocity().y < 0.0f) {
         m_GroundCheckDistance = m_OrigGroundCheckDistance;
         m_GroundCheckDistanceOffset = m_OrigGroundCheckOffsetDistance;
@@ -46,6 +51,33 @@ void GroundLocomotion::HandleAirborneMovement() {
         m_GroundCheckDistance = 0.01f;
         m_GroundCheckDistanceOffset = 0.01f;
     }
+}
+
+void GroundLocomotion::SetAirPush(const glm::vec3& acceleration) { m_AirPush = acceleration; }
+
+void GroundLocomotion::FixedUpdate() {
+    if (m_IsGrounded) {
+        m_AirForce = glm::vec3(0.0f);
+        m_AirPush = glm::vec3(0.0f);
+        return;
+    }
+    engine::Rigidbody* body = m_Rigidbody.Get();
+    if (!body) return;
+    body->AddForce(m_AirForce, engine::ForceMode::Force);
+    body->AddForce(m_AirPush, engine::ForceMode::Acceleration);
+}
+
+bool GroundLocomotion::ProbeUnderBody(const glm::vec3& position, float length, glm::vec3& point) {
+    engine::PhysicsWorld* physics = GetWorld().Service<engine::PhysicsWorld>();
+    const engine::CapsuleCollider* capsule = m_Capsule.Get();
+    if (!physics || !capsule || !(length > 0.0f)) return false;
+    // A sphere a little narrower than the body, started where the probes start, swept as far as they reach.
+    const float radius = capsule->radius * 0.9f;
+    const glm::vec3 origin = position + glm::vec3(0.0f, m_GroundCheckDistance + radius, 0.0f);
+    engine::RaycastHit hit;
+    if (!physics->SphereCast(origin, radius, glm::vec3(0.0f, -1.0f, 0.0f), hit, length, GroundMask)) return false;
+    point = hit.point;
+    return true;
 }
 
 bool GroundLocomotion::CanMove(const glm::vec3& direction) {

@@ -57,11 +57,24 @@ public:
     glm::vec3 ForwardPosition{0.0f};
     glm::vec3 BackwardPositon{0.0f};
     engine::Ref<engine::GroundFollower> m_GroundIK;
+    /// Continuous airborne pulls, applied each physics step while in the air: extra gravity (a force)
+    /// and the forward push (an acceleration).
+    glm::vec3 m_AirForce{0.0f};
+    glm::vec3 m_AirPush{0.0f};
 
     /// Takes off when asked, grounded and in the "Grounded" animation state.
     void HandleGroundedMovement(bool jump);
     /// Extra gravity, and probe lengths for rising (a hair) or falling (the designer's).
     void HandleAirborneMovement();
+    /// The forward push in the air this frame asks for (cleared on the ground).
+    void SetAirPush(const glm::vec3& acceleration);
+    /// When both ground probes miss: a sweep of the body's width straight down under its centre, so a
+    /// top narrower than the probes' spread (a wall, a fence) still holds the character. True on a hit,
+    /// with the support's point.
+    bool ProbeUnderBody(const glm::vec3& position, float length, glm::vec3& point);
+    /// Applies the airborne pulls once per physics step: they are asked for per frame, but a per-frame
+    /// force applied per step would make the jump depend on the frame rate and pile up while paused.
+    void FixedUpdate() override;
     /// True when nothing on ForwardMask lies within ForwarCastDistance along `direction`.
     bool CanMove(const glm::vec3& direction);
     void ApplyExtraTurnRotation();

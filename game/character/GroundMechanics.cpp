@@ -68,8 +68,7 @@ void GroundMechanics::Move(glm::vec3 move, bool jump) {
     UpdateAnimator(move);
     if (!m_IsGrounded) {
         ClampRotation();
-        if (engine::Rigidbody* body = m_Rigidbody.Get())
-            body->AddForce(self.Forward() * (m_JumpPowerForward * m_ForwardAmount), engine::ForceMode::Acceleration);
+        SetAirPush(self.Forward() * (m_JumpPowerForward * m_ForwardAmount));
     }
 
     if (engine::Node* model = Character.Get()) {
@@ -108,7 +107,15 @@ void GroundMechanics::Grounded() {
         normal += hit.normal;
     }
 
-    if (frontHit || rearHit) {
+    bool supported = frontHit || rearHit;
+    if (!supported && ProbeUnderBody(p, length, ForwardPosition)) {
+        // On a top narrower than the probes' spread: stands on it, level.
+        BackwardPositon = ForwardPosition;
+        normal = kUp;
+        supported = true;
+    }
+
+    if (supported) {
         // Glides rather than snaps: landings and steps ease in over a few frames.
         p.y = Lerp(p.y, (ForwardPosition.y + BackwardPositon.y) * 0.5f, dt * 15.0f);
         self.SetPosition(p);

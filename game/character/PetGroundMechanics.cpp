@@ -73,8 +73,7 @@ void PetGroundMechanics::Move(glm::vec3 move, bool jump) {
     ApplyExtraTurnRotation();
     UpdateAnimator(move);
     if (!m_IsGrounded) {
-        if (engine::Rigidbody* body = m_Rigidbody.Get())
-            body->AddForce(self.Forward() * (m_JumpPowerForward * m_ForwardAmount), engine::ForceMode::Acceleration);
+        SetAirPush(self.Forward() * (m_JumpPowerForward * m_ForwardAmount));
     }
 }
 
@@ -100,7 +99,13 @@ void PetGroundMechanics::Grounded() {
     const bool rearHit = physics && physics->Raycast(p + lift - forward * spread, kDown, hit, length, GroundMask);
     if (rearHit) BackwardPositon = hit.point;
 
-    if (frontHit || rearHit) {
+    bool supported = frontHit || rearHit;
+    if (!supported && ProbeUnderBody(p, length, ForwardPosition)) {
+        BackwardPositon = ForwardPosition;   // on a top narrower than the probes' spread
+        supported = true;
+    }
+
+    if (supported) {
         p.y = Lerp(p.y, (ForwardPosition.y + BackwardPositon.y) * 0.5f, dt * 15.0f);
         self.SetPosition(p);
         m_IsGrounded = true;

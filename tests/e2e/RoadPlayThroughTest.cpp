@@ -312,7 +312,9 @@ TEST(RoadHouse, CountdownRunningOutFailsTheMissionOnceAndTheFailedPanelLeadsHome
                          150);
     ExpectCleanRun(r);
     ExpectInOrder(r.out, {LevelStarted(1), kHouseLoaded, kInterstitial, kMenuLoaded, kSelectionLoaded});
-    EXPECT_EQ(Count(r.out, kInterstitial), 2) << "level start, then the failure: once";
+    // Level start, the failure (once), and the failed panel closing on Home: the panel carries a
+    // native ad, and closing such a panel is a break in play.
+    EXPECT_EQ(Count(r.out, kInterstitial), 3) << "level start, the failure once, the panel's close";
     const size_t failure = r.out.find(kInterstitial, r.out.find(kHouseLoaded));
     ASSERT_NE(failure, std::string::npos);
     const double failedAt = SecondsBefore(r.out, failure);

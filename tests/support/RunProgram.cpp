@@ -26,7 +26,7 @@ static std::string Slurp(const fs::path& file) {
     return s.str();
 }
 
-ProgramResult RunPurrvale(const std::vector<std::string>& args, int timeoutSeconds) {
+ProgramResult RunPurrvale(const std::vector<std::string>& args, int timeoutSeconds, const Environment& environment) {
     static int counter = 0;
     fs::path dir = FreshFolder("run" + std::to_string(counter++));
     fs::path outFile = dir / "out.txt", errFile = dir / "err.txt";
@@ -41,6 +41,8 @@ ProgramResult RunPurrvale(const std::vector<std::string>& args, int timeoutSecon
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+        ::setenv("PURRVALE_NO_ADS", "1", 1);
+        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> raw;
         for (auto& a : argv) raw.push_back(a.data());
         raw.push_back(nullptr);

@@ -2,6 +2,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -13,8 +14,16 @@ struct ProgramResult {
     bool Has(const std::string& text) const { return out.find(text) != std::string::npos; }
 };
 
+/// Environment variables set for one run, on top of the test's own.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 /// Runs PURRVALE_BINARY with `args` (no shell involved); waits at most `timeoutSeconds`.
-ProgramResult RunPurrvale(const std::vector<std::string>& args, int timeoutSeconds = 120);
+///
+/// Runs are made as a player who is never shown an advertisement (PURRVALE_NO_ADS=1, see
+/// app/README.md), so scripted taps are not covered by an ad that happened to fill; a test of the
+/// advertisements passes {"PURRVALE_NO_ADS", "0"} in `environment`.
+ProgramResult RunPurrvale(const std::vector<std::string>& args, int timeoutSeconds = 120,
+                          const Environment& environment = {});
 
 /// A fresh empty folder under the system's temporary folder.
 std::filesystem::path FreshFolder(const std::string& name);

@@ -29,7 +29,7 @@ TEST(CharacterHeadless, WalkRunJumpScriptMovesTheCatAcrossTheTestFloor) {
     EXPECT_NEAR(at[4].z - at[3].z, 1.0f, 0.02f) << "running";
     EXPECT_NEAR(at[4].x, 0.0f, 1e-3f);
     EXPECT_GT(at[5].x, 0.3f) << "veered right";
-    EXPECT_GT(at[6].y, 0.5f) << "in the air a second after the jump";
+    EXPECT_GT(at[6].y, 0.5f) << "near the top of the jump, 0.3 s after it";
     EXPECT_NEAR(at[7].y, 0.0f, 1e-3f) << "landed on the floor";
     EXPECT_NEAR(glm::length(at[9] - at[8]), 0.0f, 1e-3f) << "stick released: standing";
 }

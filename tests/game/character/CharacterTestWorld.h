@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/character/ControllerInputManager.h"
@@ -43,6 +44,7 @@ struct TestFloor {
     engine::Scene* scene = nullptr;
 
     float h = 0.0f, v = 0.0f;  // the stick, held until changed
+    double dt = kFrame;        // the frame time
 
     TestFloor() {
         world.SetService<engine::Input>(&input);
@@ -78,12 +80,22 @@ struct TestFloor {
             input.SetButton(press, engine::InputSource::Script, true);
             if (releaseInSameFrame) input.SetButton(press, engine::InputSource::Script, false);
         }
-        world.Frame(kFrame);
+        world.Frame(dt);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kFrame))); }
+    void Seconds(double s) { Frames(static_cast<int>(std::lround(s / dt))); }
+    /// A static box of `size` whose top face's centre is at `top` (a fence, a worktop).
+    engine::GameObject& Block(const std::string& name, const glm::vec3& top, const glm::vec3& size) {
+        engine::GameObject& o = scene->CreateObject(name);
+        o.SetLayer(engine::Layers::NameToLayer("Ground"));
+        o.GetNode().SetPosition(top - glm::vec3(0.0f, size.y * 0.5f, 0.0f));
+        o.GetNode().SetLocalScale(size);
+        o.AddComponent<engine::BoxCollider>();
+        physics.SyncTransforms();
+        return o;
+    }
     void Press(engine::ButtonId button) { Frame(button); }
 };
 

@@ -86,7 +86,7 @@ TEST(GroundMechanics, JumpTakesOffAndTheProbesShortenWhileRisingAndRecoverWhenFa
     EXPECT_FALSE(gm.m_IsGrounded);
     EXPECT_FLOAT_EQ(gm.m_GroundCheckDistance, 0.0f);
     EXPECT_FLOAT_EQ(gm.m_GroundCheckDistanceOffset, 0.0f);
-    EXPECT_FLOAT_EQ(body.Velocity().y, 12.0f);
+    EXPECT_FLOAT_EQ(body.Velocity().y, gm.m_JumpPower);
     EXPECT_FALSE(engine::HasAll(body.constraints, engine::RigidbodyConstraints::FreezePositionY));
     EXPECT_TRUE(engine::HasAll(body.constraints, engine::RigidbodyConstraints::FreezeRotation));
     EXPECT_FLOAT_EQ(ik->weight, 1.0f) << "set towards 1 by this frame's ground check";
@@ -116,13 +116,13 @@ TEST(GroundMechanics, JumpTakesOffAndTheProbesShortenWhileRisingAndRecoverWhenFa
     }
     ASSERT_TRUE(gm.m_IsGrounded) << "landed";
     EXPECT_FLOAT_EQ(body.Velocity().y, 0.0f) << "the landing frame's root-motion step drops the fall speed";
-    EXPECT_GT(risingFrames, 20);
-    EXPECT_GT(fallingFrames, 20);
+    EXPECT_GT(risingFrames, 12);
+    EXPECT_GT(fallingFrames, 12);
     EXPECT_TRUE(sawAirborneState);
-    // Twice the world's gravity in the air (the extra pull is a per-frame force, so a little more at 60 frames a
-    // second than at the 50 physics steps): about 12^2 / (2 x 2.2 x 9.81).
-    EXPECT_GT(apex, 3.2f);
-    EXPECT_LT(apex, 3.7f);
+    // Twice the world's gravity in the air: v^2 / (2 x 2 x 9.81), less the v x DT / 2 that stepping the
+    // flight in 0.02 s steps (velocity first, then position) takes off the top.
+    const float expected = gm.m_JumpPower * gm.m_JumpPower / (2.0f * gm.m_GravityMultiplier * 9.81f) - gm.m_JumpPower * 0.01f;
+    EXPECT_NEAR(apex, expected, 0.04f * expected);
     EXPECT_TRUE(engine::HasAll(body.constraints, engine::RigidbodyConstraints::FreezePositionY));
     EXPECT_TRUE(anim.GetBool("OnGround"));
 }

@@ -154,6 +154,7 @@ TEST(MenuButtons, PrivacyPolicyRefusesAnAddressThatIsNotHttps) {
     for (const char* scene : {"Base", "Menu"})
         fs::copy_file(fs::path(PURRVALE_SOURCE_CONTENT) / "scenes" / (std::string(scene) + ".json"),
                       content / "scenes" / (std::string(scene) + ".json"));
+    fs::copy(fs::path(PURRVALE_SOURCE_CONTENT) / "prefabs", content / "prefabs");  // the scenes use them
     struct Case {
         const char* settings;
         const char* error;

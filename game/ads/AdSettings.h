@@ -1,0 +1,66 @@
+// The advertising and analytics build settings (content/settings.json): identifiers, addresses, fills.
+#pragma once
+#include <array>
+#include <filesystem>
+#include <string>
+
+namespace game {
+
+/// The identifiers the glue hands to the networks. Every value is a build setting; none is written
+/// in code. The store prefixes and the more-games address come from the same file.
+struct AddIds {
+    std::string BannerUnitId;
+    std::string InterstitialUnitId;
+    std::string VideoGameId;
+    std::string PlacementBanner;
+    std::string PlacementInterstitial;
+    std::string PlacementNative;
+    std::string PlacementRewarded;
+    std::string propertyID;
+    std::string Appkey;
+    std::string MoreGamesURL;
+    std::string AppID;
+    std::string InterstitialZoneID;
+    std::string BannerZoneID;
+    std::string AmazonPropertyID;
+};
+
+/// How the local test network standing behind one network letter behaves.
+struct NetworkFill {
+    float fillRate = 1.0f;     // chance that a request gets an ad (0..1)
+    float loadSeconds = 1.0f;  // real seconds from a request to its answer
+};
+
+struct AdSettings {
+    AddIds ids;
+    std::string networkGKey;
+    std::string networkDAppId;
+    std::string networkDAppSignature;
+    std::string googleStoreLinkPrefix;  // followed by the package identifier
+    std::string amazonStoreLinkPrefix;
+    std::string packageId;
+    std::string appVersion;  // the application's version ("version")
+    std::array<NetworkFill, 7> networks{};  // A to G
+    float interstitialCloseSeconds = 3.0f;  // before an interstitial's close button appears
+    float rewardedSeconds = 6.0f;           // a rewarded video's length
+    unsigned seed = 0;                      // 0: a new draw of fills every run
+
+    // Analytics.
+    std::string analyticsEndpoint;  // empty: no hits are sent
+    std::string analyticsFixedA;    // the fixed nine-digit "a" parameter
+
+    const NetworkFill& Network(char letter) const { return networks[static_cast<size_t>(letter - 'A') % 7]; }
+
+    /// Reads the "advertising" and "analytics" sections (and the store entries) of
+    /// `contentRoot`/settings.json. A missing or wrong entry is logged with its name and keeps its
+    /// default (empty texts, full fill), so a bad file never stops the game.
+    static AdSettings Read(const std::filesystem::path& contentRoot);
+
+    /// The settings in use: read from the running world's content the first time, or set by Use.
+    static const AdSettings& Current();
+    static void Use(AdSettings settings);
+    /// Forgets the settings in use (the next Current reads them again).
+    static void Reset();
+};
+
+} // namespace game

@@ -1,0 +1,35 @@
+#include "game/ads/NativeAdsController.h"
+#include "engine/data/Registry.h"
+#include "game/ads/AdHelpers.h"
+#include "game/ads/AdKeys.h"
+#include "game/ads/AddsCalling.h"
+#include "game/ads/NativeAdTest.h"
+
+namespace game {
+
+void NativeAdsController::OnEnable() {
+    const int amazon = AdKeys::Get(AdKeys::kAmazonAds);
+    if (AdKeys::Get(AdKeys::kPop) == 1 && amazon == 0) {
+        if (NativeAdTest* native = NativeAdTest::Live()) native->LoadAd();
+    }
+    if (amazon == 1) {
+        AdHelpers::SetChildActive(GetWorld(), kInHousePanels, 1, true);
+        AdHelpers::SetChildActive(GetWorld(), kInHousePanels, 2, true);
+    }
+}
+
+void NativeAdsController::OnDisable() {
+    const int amazon = AdKeys::Get(AdKeys::kAmazonAds);
+    if (AdKeys::Get(AdKeys::kPop) == 1 && amazon == 0) {
+        AddsCalling::Show_Ads();
+        if (NativeAdTest* native = NativeAdTest::Live()) native->Teardown();
+    }
+    if (amazon == 1) {
+        AdHelpers::SetChildActive(GetWorld(), kInHousePanels, 1, false);
+        AdHelpers::SetChildActive(GetWorld(), kInHousePanels, 2, false);
+    }
+}
+
+PURRVALE_REGISTER(NativeAdsController) {}
+
+} // namespace game
