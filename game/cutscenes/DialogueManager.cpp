@@ -84,6 +84,8 @@ void DialogueManager::StartDialogue(const Dialogues& dialogues) {
 }
 
 void DialogueManager::DisplayNextSentence() {
+    // The box's buttons can still be hit while it rolls up after the end: no second end.
+    if (!m_Dialoging) return;
     if (AllDialogues.empty()) {
         if (defaultState)
             if (HumanoidBehavior* speaker = m_Character.Get()) speaker->SetDefaultState();
@@ -99,6 +101,7 @@ void DialogueManager::DisplayNextSentence() {
 }
 
 void DialogueManager::EndDialogue() {
+    if (!m_Dialoging) return;
     SetBrainBlend(BlendModeEnd);
     Dialoging(false);
     if (!currentDialogue.DialogueEndEvent.Empty()) currentDialogue.DialogueEndEvent.Invoke();

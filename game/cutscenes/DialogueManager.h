@@ -28,7 +28,8 @@ class UIManager;
 /// is typed one character per frame (the first in the call), its action starts and its event list fires. After
 /// the last line the speaker returns to its default action (AtEndDefaultState), the camera blends back with the
 /// end blend, the box closes, control returns and the dialogue's end list fires. Starting another dialogue
-/// while one runs replaces it (the first one's end list never fires).
+/// while one runs replaces it (the first one's end list never fires). Once a dialogue has ended, the next
+/// button and EndDialogue do nothing until another starts, so a late press never ends it twice.
 ///
 /// Designer fields: "InitFromGameManager" (true), "nameText", "dialogueText", "DialogueBoxAnimator",
 /// "BlendModeStart", "BlendModeEnd" (ease in and out over 2 s; each dialogue brings its own).

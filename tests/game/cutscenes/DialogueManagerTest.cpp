@@ -110,6 +110,9 @@ TEST(DialogueManager, ThreeLinesOpenTheBoxFollowTheNextButtonAndCloseIt) {
     ASSERT_TRUE(t.Brain().ActiveBlend());
     EXPECT_FLOAT_EQ(t.Brain().ActiveBlend()->Duration, 0.5f) << "and blends back with the end blend";
     EXPECT_EQ(t.Line(), kLine3) << "the box keeps the last line as it closes";
+    t.Manager().DisplayNextSentence(); // a late press while the box rolls up
+    t.Manager().EndDialogue();
+    EXPECT_EQ(t.ends, 1) << "an ended dialogue does not end again";
     t.h.Seconds(1.0);
     EXPECT_FLOAT_EQ(t.h.ControlsAlpha(), 1.0f);
     EXPECT_NEAR(t.PanelHeight(), 0.0f, 1e-4f) << "the box has rolled up";
@@ -206,4 +209,16 @@ TEST(DialogueManager, AnotherDialogueReplacesTheRunningOne) {
     EXPECT_EQ(otherEnds, 1);
     EXPECT_EQ(t.ends, 0) << "the replaced dialogue's end list never fires";
     EXPECT_FALSE(t.BoxOpen());
+}
+
+TEST(DialogueManager, TheBoxSkipButtonEndsTheDialogueAtOnce) {
+    Talk t;
+    t.Trigger().TriggerDialogue();
+    t.h.Seconds(0.5);
+    t.h.Tap("StoryUI/DialogueBox/Panel/SkipBtn");
+    EXPECT_EQ(t.ends, 1);
+    EXPECT_FALSE(t.BoxOpen());
+    EXPECT_TRUE(t.h.Reader().CanControl);
+    EXPECT_FALSE(t.h.Object("Marker").ActiveSelf()) << "the lines left out do not run";
+    EXPECT_EQ(t.MumDoes(), "Cooking") << "the speaker keeps what she was doing";
 }
