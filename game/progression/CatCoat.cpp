@@ -16,13 +16,16 @@ bool Same(const engine::Color& a, const engine::Color& b) {
 }
 } // namespace
 
-void CatCoat::Awake() {
+void CatCoat::Awake() { Paint(GetGameObject(), Fur, Stripes, Belly); }
+
+void CatCoat::Paint(engine::GameObject& root, const engine::Color& fur, const engine::Color& stripes,
+                    const engine::Color& belly) {
     std::vector<engine::MeshRenderer*> renderers;
-    GetGameObject().GetComponentsInChildren(renderers, true);
+    root.GetComponentsInChildren(renderers, true);
     for (engine::MeshRenderer* renderer : renderers) {
-        if (Same(renderer->color, kModelFur)) renderer->color = Fur;
-        else if (Same(renderer->color, kModelStripes)) renderer->color = Stripes;
-        else if (Same(renderer->color, kModelBelly)) renderer->color = Belly;
+        if (Same(renderer->color, kModelFur)) renderer->color = fur;
+        else if (Same(renderer->color, kModelStripes)) renderer->color = stripes;
+        else if (Same(renderer->color, kModelBelly)) renderer->color = belly;
     }
 }
 

@@ -3,6 +3,10 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace game {
 
 /// When created, every mesh below its object painted in one of the model's own coat colours (fur,
@@ -20,6 +24,10 @@ public:
     engine::Color Belly = kModelBelly;
 
     void Awake() override;
+
+    /// Repaints every mesh below `root` that carries one of the model's own coat colours.
+    static void Paint(engine::GameObject& root, const engine::Color& fur, const engine::Color& stripes,
+                      const engine::Color& belly);
 };
 
 } // namespace game

@@ -6,12 +6,15 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Node.h"
 #include "engine/ik/LookAtIK.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/vcam/VirtualCamera.h"
 #include "game/core/GameManager.h"
 #include "game/progression/SavedProgress.h"
 #include "game/scripting/HumanoidBehavior.h"
 #include "tests/render/RenderFixture.h"
 #include <fstream>
+#include <optional>
 #include <set>
 #include <unistd.h>
 
@@ -161,4 +164,31 @@ TEST_F(PeopleRender, EachPersonDoesTheirActionAndTurnsTheirHeadToTheCatNearby) {
         EXPECT_LT(offNear, 30.0f) << "the head does not face the cat (it faced it by " << offAlone << " degrees alone)";
         EXPECT_LE(offNear, offAlone) << "the head turned away from the cat";
     }
+}
+
+// Level 6 from the playing camera: the cat stands in front of dad, his meter shows over the room and
+// fills. Saved as level6-seen.png.
+TEST_F(PeopleRender, DadsMeterShowsOverTheLivingRoomWhileHeSeesTheCat) {
+    engine::World& world = session->World();
+    Steps(30);
+    const std::optional<glm::vec2> go = session->Ui().ScreenCentreOf("HUD/InfoPanel/Box/Buttons/GoBtn");
+    ASSERT_TRUE(go.has_value()) << "the level's briefing is up";
+    session->Input().BeginFrame();
+    session->Input().TouchDown(0, *go);
+    session->Frame(kFrame);
+    session->Input().BeginFrame();
+    session->Input().TouchUp(0);
+    session->Frame(kFrame);
+    // The opening shot of the room, then dad starts watching; the cat walks into the middle of the room.
+    Steps(6 * 60);
+    PutCat({-3.8f, 0.0f, 3.9f}, {0, 0, 1});
+    Steps(3 * 60);
+    engine::GameObject* meter = world.Find("Activities/SneakyTreat/MeterCanvas/Meter");
+    ASSERT_NE(meter, nullptr);
+    EXPECT_TRUE(meter->ActiveInHierarchy()) << "dad sees the cat: the meter shows";
+    auto* fill = world.Find("Activities/SneakyTreat/MeterCanvas/Meter/Fill")->GetComponent<engine::Image>();
+    EXPECT_NEAR(fill->FillAmount(), 0.3f, 0.05f) << "three seconds in his view";
+    Image image;
+    ASSERT_TRUE(Shoot("level6-seen", image));
+    EXPECT_GT(DistinctColours(image), 300u);
 }
