@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 constexpr const char* kInfoGo = "HUD/InfoPanel/Box/Buttons/GoBtn";
 constexpr const char* kCompleteNext = "HUD/CompletePanel/Box/Buttons/NextBtn";
 constexpr const char* kFailedRestart = "HUD/FailedPanel/Box/Buttons/RestartBtn";
+constexpr const char* kCutsceneSkip = "StoryUI/SkipBtn";
 constexpr int kStartCoins = 500;
 
 /// A player's timeline of axes and taps, in seconds from the start of the run.
@@ -152,6 +153,7 @@ TEST(MissionFishFeast, PushingFiveFishOntoTheBowlsMatCompletesTheLevelASecondAft
     Mission m(1, "fish-win");
     Script s;
     s.Tap(1.5, kInfoGo);
+    s.Tap(1.7, kCutsceneSkip); // the breakfast cut-scene; the fish wait for its end
     const double done = PushAllFive(s, 2.0);
     s.Tap(done + 3.0, kCompleteNext).Quit(done + 4.0);
     auto r = m.Play(s, done + 10.0);
@@ -165,10 +167,11 @@ TEST(MissionFishFeast, TwoFishWhenTheCountdownRunsOutFailTheLevel) {
     Mission m(1, "fish-lose");
     Script s;
     s.Tap(1.5, kInfoGo);
-    Walk(s, 2.0, {{'W', 0.6}, {'.', 0.6}, {'N', 2.0}, {'S', 1.4}, {'.', 0.5}, {'W', 0.8}, {'.', 0.5}, {'N', 2.2}});
-    // The level arms 120 s just after its start: the failed panel is up by 124 s, not before 118 s.
-    s.Tap(118.0, kFailedRestart).Tap(124.0, kFailedRestart).Quit(125.0);
-    auto r = m.Play(s, 130.0);
+    // The breakfast cut-scene plays out (11 s from just after the start), then the cat plays.
+    Walk(s, 13.0, {{'W', 0.6}, {'.', 0.6}, {'N', 2.0}, {'S', 1.4}, {'.', 0.5}, {'W', 0.8}, {'.', 0.5}, {'N', 2.2}});
+    // The level arms 120 s at the cut-scene's end: the failed panel is up by 135 s, not before 129 s.
+    s.Tap(129.0, kFailedRestart).Tap(135.0, kFailedRestart).Quit(136.0);
+    auto r = m.Play(s, 141.0);
     EXPECT_TRUE(r.Has("[info] 2 (Activities/FishFeast/Fish/Bowl)")) << r.out;
     EXPECT_FALSE(r.Has("[info] 3 (Activities/FishFeast/Fish/Bowl)"));
     const auto errors = Errors(r.out);
