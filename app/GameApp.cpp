@@ -8,13 +8,14 @@
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/QuitRequest.h"
 #include "engine/platform/SdlInputDevice.h"
+#include "engine/platform/UserDataFolder.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
-#include <SDL2/SDL.h>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
@@ -26,11 +27,7 @@ namespace {
 
 fs::path DefaultDataDir() {
     // The player's per-user application data folder.
-    char* path = SDL_GetPrefPath("Purrvale", "Purrvale");
-    if (!path) return fs::path(".") / "purrvale-data";
-    fs::path result(path);
-    SDL_free(path);
-    return result;
+    return engine::UserDataFolder("Purrvale", "Purrvale", fs::path(".") / "purrvale-data");
 }
 
 std::vector<std::string> SplitList(const std::string& text) {

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the debug and sanitizer configurations and runs every test.
+# Installs what is missing, builds the debug and sanitizer configurations (GCC and Clang) with warnings
+# as errors in the project's own code, and runs every test. This is the check CI runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
-for preset in debug asan; do
-  cmake --preset "$preset" >/dev/null
+presets=(debug asan asan-clang)
+for preset in "${presets[@]}"; do
+  cmake --preset "$preset" -DPURRVALE_WERROR=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
 # Validate every shipped scene and prefab with the built program.
 ./build/debug/purrvale --validate
-for preset in debug asan; do
+for preset in "${presets[@]}"; do
   echo "== tests ($preset)"
   ctest --test-dir "build/$preset" --output-on-failure -j "$jobs" --timeout 600
 done

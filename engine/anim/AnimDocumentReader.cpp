@@ -1,5 +1,6 @@
 #include "engine/anim/AnimDocumentReader.h"
 #include "engine/data/FieldCodecs.h"
+#include <nlohmann/json.hpp>
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <glm/glm.hpp>
 #include <initializer_list>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 

@@ -3,6 +3,7 @@
 #include "engine/core/Mathf.h"
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
+#include <nlohmann/json.hpp>
 
 namespace engine {
 

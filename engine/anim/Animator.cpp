@@ -6,7 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include <algorithm>
 #include <cmath>
 
@@ -124,7 +125,7 @@ void Animator::Bind() {
             const int begin = static_cast<int>(m_Behaviours.size());
             for (const BehaviourSpec& entry : state.behaviours) {
                 std::string error;
-                if (auto made = entry.type->Instantiate(entry.fields, error)) m_Behaviours.push_back(std::move(made));
+                if (auto made = entry.type->Instantiate(*entry.fields, error)) m_Behaviours.push_back(std::move(made));
                 else Log::Error("controller \"" + m_ControllerName + "\": " + entry.place + ": " + error, this);
             }
             ranges.emplace_back(begin, static_cast<int>(m_Behaviours.size()));

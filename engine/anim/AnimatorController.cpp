@@ -4,6 +4,7 @@
 #include "engine/anim/BehaviourRegistry.h"
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <numeric>
 
 namespace engine {
@@ -200,10 +201,10 @@ private:
                     return m_Reader.Fail(R::At(itemAt, "type"), "no state behaviour type \"" + type + "\" is registered" +
                                                                   (known.empty() ? std::string() : " (known: " + known + ")"));
                 }
-                entry.fields = b.contains("fields") ? b["fields"] : nlohmann::json();
+                entry.fields = std::make_shared<const nlohmann::json>(b.contains("fields") ? b["fields"] : nlohmann::json());
                 entry.place = itemAt;
                 std::string error;
-                if (!entry.type->Instantiate(entry.fields, error)) return m_Reader.Fail(itemAt, error);
+                if (!entry.type->Instantiate(*entry.fields, error)) return m_Reader.Fail(itemAt, error);
                 state.behaviours.push_back(std::move(entry));
             }
         }

@@ -5,7 +5,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +66,7 @@ struct MotionLeaf {
 
 struct BehaviourSpec {
     const BehaviourType* type = nullptr;
-    nlohmann::json fields;
+    std::shared_ptr<const nlohmann::json> fields;  // an object of field name to value, or null
     std::string place;  // for messages
 };
 

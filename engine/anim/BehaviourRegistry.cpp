@@ -1,5 +1,6 @@
 #include "engine/anim/BehaviourRegistry.h"
 #include <cassert>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 

@@ -14,7 +14,7 @@
 #include "engine/data/FieldCodecs.h"
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>

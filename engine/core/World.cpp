@@ -1,6 +1,6 @@
 #include "engine/core/World.h"
 #include "engine/core/Log.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include <algorithm>
 
 namespace engine {
@@ -202,7 +202,11 @@ void World::OnComponentAttached(Component& c) {
     if (!object.m_ActiveInHierarchy) return;
     if (!c.m_Awoken) {
         c.m_Awoken = true;
+        const uint32_t index = c.HandleIndex(), generation = c.HandleGeneration();
         c.Awake();
+        // Awake may destroy its own object (a second copy of a single instance); outside a frame that
+        // frees it at once, and there is nothing left to enable.
+        if (Object::Lookup(index, generation) != &c) return;
     }
     if (c.m_Enabled && object.m_ActiveInHierarchy && !c.IsDestroyPending()) SendEnable(c);
 }

@@ -1,7 +1,8 @@
 #include "engine/data/EventList.h"
 #include "engine/data/FieldCodecs.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -175,7 +176,7 @@ bool FieldCodec<EventList>::Read(const nlohmann::json& j, EventList& out, ReadCo
     return true;
 }
 
-nlohmann::json FieldCodec<EventList>::Write(const EventList& list) {
+void FieldCodec<EventList>::Write(const EventList& list, nlohmann::json& out) {
     nlohmann::json a = nlohmann::json::array();
     for (const auto& e : list.Persistent()) {
         nlohmann::json call;
@@ -186,7 +187,7 @@ nlohmann::json FieldCodec<EventList>::Write(const EventList& list) {
         call["operation"] = e.operation ? e.operation->name : "";
         a.push_back(call);
     }
-    return a;
+    out = a;
 }
 
 } // namespace engine

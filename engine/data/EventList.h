@@ -1,7 +1,7 @@
 // A scene event list: calls configured in the scene file, then calls added by code, in order.
 #pragma once
-#include "engine/data/Argument.h"
-#include "engine/data/FieldCodec.h"
+#include "engine/core/reflect/Argument.h"
+#include "engine/core/reflect/FieldCodec.h"
 #include <functional>
 #include <vector>
 
@@ -49,7 +49,7 @@ template <>
 struct FieldCodec<EventList> {
     static constexpr const char* kName = "event list";
     static bool Read(const nlohmann::json& j, EventList& out, ReadContext& ctx);
-    static nlohmann::json Write(const EventList& list);
+    static void Write(const EventList& list, nlohmann::json& out);
 };
 
 } // namespace engine

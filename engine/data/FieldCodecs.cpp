@@ -1,7 +1,10 @@
 #include "engine/data/FieldCodecs.h"
 #include "engine/core/Mathf.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -53,6 +56,61 @@ nlohmann::json WriteFloats(const float* in, int count) {
     return a;
 }
 
+void WriteFloats(const float* in, int count, nlohmann::json& out) { out = WriteFloats(in, count); }
+
+bool ReadEnum(const nlohmann::json& j, std::span<const std::string_view> names, size_t& index, ReadContext& ctx) {
+    if (j.is_string()) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == j.get<std::string>()) {
+                index = i;
+                return true;
+            }
+        }
+        std::string all;
+        for (auto n : names) all += (all.empty() ? "" : ", ") + std::string(n);
+        return ctx.Fail("unknown value \"" + j.get<std::string>() + "\" (one of: " + all + ")");
+    }
+    if (j.is_number_integer()) {
+        auto v = j.get<int64_t>();
+        if (v < 0 || v >= static_cast<int64_t>(names.size())) return ctx.Fail("enumeration index out of range");
+        index = static_cast<size_t>(v);
+        return true;
+    }
+    return ctx.Fail("expected the name of a value, found " + Describe(j));
+}
+
+void WriteEnum(std::span<const std::string_view> names, int64_t raw, nlohmann::json& out) {
+    if (raw >= 0 && raw < static_cast<int64_t>(names.size())) out = std::string(names[static_cast<size_t>(raw)]);
+    else out = static_cast<int>(raw);
+}
+
+bool ReadReference(const nlohmann::json& j, ReadContext& ctx, bool& isNull,
+                   std::function<bool(GameObject& target, std::string_view componentType, std::string& error)> assign) {
+    isNull = j.is_null();
+    if (isNull) return true;
+    std::string path, type;
+    if (!j.is_string() || !ParseReference(j.get<std::string>(), path, type))
+        return ctx.Fail("expected a reference \"@Path/To/Object\", found " + Describe(j));
+    ctx.AddFixup({path, type, {}, std::move(assign)});
+    return true;
+}
+
+void WriteText(std::string text, nlohmann::json& out) { out = std::move(text); }
+void WriteNull(nlohmann::json& out) { out = nullptr; }
+
+bool ArraySize(const nlohmann::json& j, size_t& size, ReadContext& ctx) {
+    if (!j.is_array()) return ctx.Fail("expected an array, found " + Describe(j));
+    size = j.size();
+    return true;
+}
+
+const nlohmann::json& Element(const nlohmann::json& j, size_t index) { return j[index]; }
+void MakeArray(nlohmann::json& out) { out = nlohmann::json::array(); }
+nlohmann::json& Append(nlohmann::json& array) {
+    array.push_back(nullptr);
+    return array.back();
+}
+
 const TypeInfo* TypeOfComponent(const Component& c) { return c.Type() ? c.Type() : Registry::Find(typeid(c)); }
 
 bool ComponentIsNamed(const Component& c, std::string_view typeName) {
@@ -63,6 +121,55 @@ bool ComponentIsNamed(const Component& c, std::string_view typeName) {
 
 } // namespace codec
 
+bool FieldCodec<bool>::Read(const nlohmann::json& j, bool& out, ReadContext& ctx) {
+    if (!j.is_boolean()) return ctx.Fail("expected true or false, found " + codec::Describe(j));
+    out = j.get<bool>();
+    return true;
+}
+void FieldCodec<bool>::Write(bool v, nlohmann::json& out) { out = v; }
+
+bool FieldCodec<int>::Read(const nlohmann::json& j, int& out, ReadContext& ctx) {
+    if (j.is_number_integer()) {
+        auto v = j.get<int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            return ctx.Fail("integer out of range");
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (d == static_cast<double>(static_cast<int64_t>(d)) && std::abs(d) < 2147483647.0) {
+            out = static_cast<int>(d);
+            return true;
+        }
+    }
+    return ctx.Fail("expected an integer, found " + codec::Describe(j));
+}
+void FieldCodec<int>::Write(int v, nlohmann::json& out) { out = v; }
+
+bool FieldCodec<float>::Read(const nlohmann::json& j, float& out, ReadContext& ctx) {
+    if (j.is_number()) {
+        out = j.get<float>();
+        return true;
+    }
+    if (j.is_string() && (j.get<std::string>() == "inf" || j.get<std::string>() == "infinity")) {
+        out = std::numeric_limits<float>::infinity();
+        return true;
+    }
+    return ctx.Fail("expected a number, found " + codec::Describe(j));
+}
+void FieldCodec<float>::Write(float v, nlohmann::json& out) {
+    if (std::isinf(v)) out = "infinity";
+    else out = v;
+}
+
+bool FieldCodec<std::string>::Read(const nlohmann::json& j, std::string& out, ReadContext& ctx) {
+    if (!j.is_string()) return ctx.Fail("expected a text, found " + codec::Describe(j));
+    out = j.get<std::string>();
+    return true;
+}
+void FieldCodec<std::string>::Write(const std::string& v, nlohmann::json& out) { out = v; }
+
 bool FieldCodec<glm::quat>::Read(const nlohmann::json& j, glm::quat& out, ReadContext& ctx) {
     glm::vec3 euler;
     if (!codec::ReadFloats(j, &euler[0], 3, ctx)) return false;
@@ -70,9 +177,9 @@ bool FieldCodec<glm::quat>::Read(const nlohmann::json& j, glm::quat& out, ReadCo
     return true;
 }
 
-nlohmann::json FieldCodec<glm::quat>::Write(const glm::quat& q) {
+void FieldCodec<glm::quat>::Write(const glm::quat& q, nlohmann::json& out) {
     glm::vec3 e = Mathf::EulerAngles(q);
-    return codec::WriteFloats(&e[0], 3);
+    codec::WriteFloats(&e[0], 3, out);
 }
 
 bool FieldCodec<Color>::Read(const nlohmann::json& j, Color& out, ReadContext& ctx) {
@@ -95,9 +202,9 @@ bool FieldCodec<Color>::Read(const nlohmann::json& j, Color& out, ReadContext& c
     return ctx.Fail("expected a colour \"#RRGGBB\" or [r, g, b, a], found " + codec::Describe(j));
 }
 
-nlohmann::json FieldCodec<Color>::Write(const Color& c) {
+void FieldCodec<Color>::Write(const Color& c, nlohmann::json& out) {
     float v[4] = {c.r, c.g, c.b, c.a};
-    return codec::WriteFloats(v, 4);
+    codec::WriteFloats(v, 4, out);
 }
 
 bool FieldCodec<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& out, ReadContext& ctx) {
@@ -139,10 +246,10 @@ bool FieldCodec<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& o
     return true;
 }
 
-nlohmann::json FieldCodec<AnimationCurve>::Write(const AnimationCurve& c) {
+void FieldCodec<AnimationCurve>::Write(const AnimationCurve& c, nlohmann::json& out) {
     nlohmann::json a = nlohmann::json::array();
     for (const CurveKey& k : c.Keys()) a.push_back({k.time, k.value, k.inTangent, k.outTangent});
-    return a;
+    out = std::move(a);
 }
 
 bool FieldCodec<LayerMask>::Read(const nlohmann::json& j, LayerMask& out, ReadContext& ctx) {
@@ -167,7 +274,7 @@ bool FieldCodec<LayerMask>::Read(const nlohmann::json& j, LayerMask& out, ReadCo
     return true;
 }
 
-nlohmann::json FieldCodec<LayerMask>::Write(const LayerMask& m) {
+void FieldCodec<LayerMask>::Write(const LayerMask& m, nlohmann::json& out) {
     nlohmann::json a = nlohmann::json::array();
     for (int i = 0; i < 32; ++i) {
         if (!m.Contains(i)) continue;
@@ -175,7 +282,7 @@ nlohmann::json FieldCodec<LayerMask>::Write(const LayerMask& m) {
         if (name.empty()) a.push_back(i);
         else a.push_back(name);
     }
-    return a;
+    out = std::move(a);
 }
 
 } // namespace engine

@@ -1,98 +1,100 @@
 // Field codecs for the engine's own value types: numbers, texts, vectors, colours, curves, layer masks,
 // enumerations, references to objects, nodes and components, and arrays of all of these.
+// Sources that register fields of these types include this header; the bodies that read and write
+// JSON values are in FieldCodecs.cpp, so it needs only the JSON forward declarations.
 #pragma once
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Ref.h"
-#include "engine/data/FieldCodec.h"
+#include "engine/core/reflect/FieldCodec.h"
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <limits>
+#include <nlohmann/json_fwd.hpp>
+#include <span>
+#include <string>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
+
+class TypeInfo;
+
+/// Splits "@Path/To/Object:Type" into path and component type; false when it is not a reference.
+bool ParseReference(std::string_view text, std::string& path, std::string& componentType);
 
 namespace codec {
 std::string Describe(const nlohmann::json& j); // "a text", "an array", ... for messages
 bool ReadFloats(const nlohmann::json& j, float* out, int count, ReadContext& ctx);
 nlohmann::json WriteFloats(const float* in, int count);
+void WriteFloats(const float* in, int count, nlohmann::json& out);
 const TypeInfo* TypeOfComponent(const Component& c);
 bool ComponentIsNamed(const Component& c, std::string_view typeName);
+
+// The JSON side of the codec templates below, so that they need no JSON definitions.
+/// A value name of `names` or its index; false + ctx.Fail otherwise.
+bool ReadEnum(const nlohmann::json& j, std::span<const std::string_view> names, size_t& index, ReadContext& ctx);
+/// The name of value `raw`, or the number when it has none.
+void WriteEnum(std::span<const std::string_view> names, int64_t raw, nlohmann::json& out);
+/// Null (`isNull`), or "@Path[:Type]" recorded as a fix-up that calls `assign`; false + ctx.Fail otherwise.
+bool ReadReference(const nlohmann::json& j, ReadContext& ctx, bool& isNull,
+                   std::function<bool(GameObject& target, std::string_view componentType, std::string& error)> assign);
+void WriteText(std::string text, nlohmann::json& out);
+void WriteNull(nlohmann::json& out);
+/// The number of elements of an array; false + ctx.Fail when `j` is not one.
+bool ArraySize(const nlohmann::json& j, size_t& size, ReadContext& ctx);
+const nlohmann::json& Element(const nlohmann::json& j, size_t index);
+/// Makes `out` an empty array; Append adds a null element to it and returns it for writing.
+void MakeArray(nlohmann::json& out);
+nlohmann::json& Append(nlohmann::json& array);
+
+/// `v` as a JSON value, for codec sources that build composite values (they include the full header).
+template <class V, class Json = nlohmann::json>
+Json WriteValue(const V& v) {
+    Json out;
+    FieldCodec<V>::Write(v, out);
+    return out;
+}
 } // namespace codec
 
 template <>
 struct FieldCodec<bool> {
     static constexpr const char* kName = "bool";
-    static bool Read(const nlohmann::json& j, bool& out, ReadContext& ctx) {
-        if (!j.is_boolean()) return ctx.Fail("expected true or false, found " + codec::Describe(j));
-        out = j.get<bool>();
-        return true;
-    }
-    static nlohmann::json Write(bool v) { return v; }
+    static bool Read(const nlohmann::json& j, bool& out, ReadContext& ctx);
+    static void Write(bool v, nlohmann::json& out);
 };
 
 template <>
 struct FieldCodec<int> {
     static constexpr const char* kName = "int";
-    static bool Read(const nlohmann::json& j, int& out, ReadContext& ctx) {
-        if (j.is_number_integer()) {
-            auto v = j.get<int64_t>();
-            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-                return ctx.Fail("integer out of range");
-            out = static_cast<int>(v);
-            return true;
-        }
-        if (j.is_number_float()) {
-            double d = j.get<double>();
-            if (d == static_cast<double>(static_cast<int64_t>(d)) && std::abs(d) < 2147483647.0) {
-                out = static_cast<int>(d);
-                return true;
-            }
-        }
-        return ctx.Fail("expected an integer, found " + codec::Describe(j));
-    }
-    static nlohmann::json Write(int v) { return v; }
+    static bool Read(const nlohmann::json& j, int& out, ReadContext& ctx);
+    static void Write(int v, nlohmann::json& out);
 };
 
+/// A number, or "inf" / "infinity".
 template <>
 struct FieldCodec<float> {
     static constexpr const char* kName = "float";
-    static bool Read(const nlohmann::json& j, float& out, ReadContext& ctx) {
-        if (j.is_number()) {
-            out = j.get<float>();
-            return true;
-        }
-        if (j.is_string() && (j.get<std::string>() == "inf" || j.get<std::string>() == "infinity")) {
-            out = std::numeric_limits<float>::infinity();
-            return true;
-        }
-        return ctx.Fail("expected a number, found " + codec::Describe(j));
-    }
-    static nlohmann::json Write(float v) {
-        if (std::isinf(v)) return "infinity";
-        return v;
-    }
+    static bool Read(const nlohmann::json& j, float& out, ReadContext& ctx);
+    static void Write(float v, nlohmann::json& out);
 };
 
 template <>
 struct FieldCodec<std::string> {
     static constexpr const char* kName = "text";
-    static bool Read(const nlohmann::json& j, std::string& out, ReadContext& ctx) {
-        if (!j.is_string()) return ctx.Fail("expected a text, found " + codec::Describe(j));
-        out = j.get<std::string>();
-        return true;
-    }
-    static nlohmann::json Write(const std::string& v) { return v; }
+    static bool Read(const nlohmann::json& j, std::string& out, ReadContext& ctx);
+    static void Write(const std::string& v, nlohmann::json& out);
 };
 
 template <int N>
 struct VectorCodec {
     using V = glm::vec<N, float, glm::defaultp>;
     static bool Read(const nlohmann::json& j, V& out, ReadContext& ctx) { return codec::ReadFloats(j, &out[0], N, ctx); }
-    static nlohmann::json Write(const V& v) { return codec::WriteFloats(&v[0], N); }
+    static void Write(const V& v, nlohmann::json& out) { codec::WriteFloats(&v[0], N, out); }
 };
 template <> struct FieldCodec<glm::vec2> : VectorCodec<2> { static constexpr const char* kName = "vector2"; };
 template <> struct FieldCodec<glm::vec3> : VectorCodec<3> { static constexpr const char* kName = "vector3"; };
@@ -103,7 +105,7 @@ template <>
 struct FieldCodec<glm::quat> {
     static constexpr const char* kName = "rotation";
     static bool Read(const nlohmann::json& j, glm::quat& out, ReadContext& ctx);
-    static nlohmann::json Write(const glm::quat& q);
+    static void Write(const glm::quat& q, nlohmann::json& out);
 };
 
 /// "#RRGGBB", "#RRGGBBAA" or [r, g, b] / [r, g, b, a] with components from 0 to 1.
@@ -111,7 +113,7 @@ template <>
 struct FieldCodec<Color> {
     static constexpr const char* kName = "colour";
     static bool Read(const nlohmann::json& j, Color& out, ReadContext& ctx);
-    static nlohmann::json Write(const Color& c);
+    static void Write(const Color& c, nlohmann::json& out);
 };
 
 /// [[time, value], ...] or [{"time", "value", "in", "out"}, ...]; tangents default to the neighbours' slope.
@@ -119,7 +121,7 @@ template <>
 struct FieldCodec<AnimationCurve> {
     static constexpr const char* kName = "curve";
     static bool Read(const nlohmann::json& j, AnimationCurve& out, ReadContext& ctx);
-    static nlohmann::json Write(const AnimationCurve& c);
+    static void Write(const AnimationCurve& c, nlohmann::json& out);
 };
 
 /// A number (the bits), or an array of layer names and numbers, or "Everything" / "Nothing".
@@ -127,38 +129,20 @@ template <>
 struct FieldCodec<LayerMask> {
     static constexpr const char* kName = "layer mask";
     static bool Read(const nlohmann::json& j, LayerMask& out, ReadContext& ctx);
-    static nlohmann::json Write(const LayerMask& m);
+    static void Write(const LayerMask& m, nlohmann::json& out);
 };
 
+/// The value's name from EnumNames<E>, or its index.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr const char* kName = "enumeration";
     static bool Read(const nlohmann::json& j, E& out, ReadContext& ctx) {
-        const auto& names = EnumNames<E>::names;
-        if (j.is_string()) {
-            for (size_t i = 0; i < names.size(); ++i) {
-                if (names[i] == j.get<std::string>()) {
-                    out = static_cast<E>(i);
-                    return true;
-                }
-            }
-            std::string all;
-            for (auto n : names) all += (all.empty() ? "" : ", ") + std::string(n);
-            return ctx.Fail("unknown value \"" + j.get<std::string>() + "\" (one of: " + all + ")");
-        }
-        if (j.is_number_integer()) {
-            auto v = j.get<int64_t>();
-            if (v < 0 || v >= static_cast<int64_t>(names.size())) return ctx.Fail("enumeration index out of range");
-            out = static_cast<E>(v);
-            return true;
-        }
-        return ctx.Fail("expected the name of a value, found " + codec::Describe(j));
+        size_t index = 0;
+        if (!codec::ReadEnum(j, EnumNames<E>::names, index, ctx)) return false;
+        out = static_cast<E>(index);
+        return true;
     }
-    static nlohmann::json Write(E v) {
-        const auto& names = EnumNames<E>::names;
-        auto i = static_cast<size_t>(v);
-        return i < names.size() ? nlohmann::json(std::string(names[i])) : nlohmann::json(static_cast<int>(v));
-    }
+    static void Write(E v, nlohmann::json& out) { codec::WriteEnum(EnumNames<E>::names, static_cast<int64_t>(v), out); }
 };
 
 /// "@Path/To/Object" for an object or node, "@Path:Type" (or just "@Path") for a component, null for none.
@@ -166,17 +150,13 @@ template <class T>
 struct FieldCodec<Ref<T>> {
     static constexpr const char* kName = "reference";
     static bool Read(const nlohmann::json& j, Ref<T>& out, ReadContext& ctx) {
-        if (j.is_null()) {
-            out.Reset();
-            return true;
-        }
-        std::string path, type;
-        if (!j.is_string() || !ParseReference(j.get<std::string>(), path, type))
-            return ctx.Fail("expected a reference \"@Path/To/Object\", found " + codec::Describe(j));
         Ref<T>* target = &out;
-        ctx.AddFixup({path, type, {}, [target](GameObject& object, std::string_view componentType, std::string& error) {
-                          return Assign(object, componentType, *target, error);
-                      }});
+        bool isNull = false;
+        if (!codec::ReadReference(j, ctx, isNull, [target](GameObject& object, std::string_view componentType, std::string& error) {
+                return Assign(object, componentType, *target, error);
+            }))
+            return false;
+        if (isNull) out.Reset();
         return true;
     }
     static bool Assign(GameObject& object, std::string_view componentType, Ref<T>& out, std::string& error) {
@@ -199,17 +179,17 @@ struct FieldCodec<Ref<T>> {
             return false;
         }
     }
-    static nlohmann::json Write(const Ref<T>& r) {
+    static void Write(const Ref<T>& r, nlohmann::json& out) {
         auto* t = r.Get();
-        if (!t) return nullptr;
+        if (!t) return codec::WriteNull(out);
         if constexpr (std::is_same_v<T, GameObject>) {
-            return "@" + t->Path();
+            codec::WriteText("@" + t->Path(), out);
         } else if constexpr (std::is_same_v<T, Node>) {
-            return "@" + t->GetGameObject().Path();
+            codec::WriteText("@" + t->GetGameObject().Path(), out);
         } else if constexpr (std::is_same_v<T, Object>) {
-            return "@object";
+            codec::WriteText("@object", out);
         } else {
-            return "@" + t->GetGameObject().Path();
+            codec::WriteText("@" + t->GetGameObject().Path(), out);
         }
     }
 };
@@ -218,11 +198,12 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static constexpr const char* kName = "array";
     static bool Read(const nlohmann::json& j, std::vector<T>& out, ReadContext& ctx) {
-        if (!j.is_array()) return ctx.Fail("expected an array, found " + codec::Describe(j));
+        size_t count = 0;
+        if (!codec::ArraySize(j, count, ctx)) return false;
         out.clear();
-        out.resize(j.size()); // sized once: reference fix-ups point into the elements
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!FieldCodec<T>::Read(j[i], out[i], ctx)) {
+        out.resize(count); // sized once: reference fix-ups point into the elements
+        for (size_t i = 0; i < count; ++i) {
+            if (!FieldCodec<T>::Read(codec::Element(j, i), out[i], ctx)) {
                 std::string inner = ctx.Error();
                 ctx.ClearError();
                 return ctx.Fail("element " + std::to_string(i) + ": " + inner);
@@ -230,10 +211,9 @@ struct FieldCodec<std::vector<T>> {
         }
         return true;
     }
-    static nlohmann::json Write(const std::vector<T>& v) {
-        nlohmann::json a = nlohmann::json::array();
-        for (const T& e : v) a.push_back(FieldCodec<T>::Write(e));
-        return a;
+    static void Write(const std::vector<T>& v, nlohmann::json& out) {
+        codec::MakeArray(out);
+        for (const T& e : v) FieldCodec<T>::Write(e, codec::Append(out));
     }
 };
 

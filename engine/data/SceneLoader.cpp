@@ -2,9 +2,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <unistd.h>
 
@@ -417,14 +419,14 @@ bool SceneLoader::ResolveFixups(Unit& unit) {
 }
 
 const nlohmann::json* SceneLoader::Prefab(std::string_view name, std::string& error) {
-    if (auto it = m_Prefabs.find(name); it != m_Prefabs.end()) return &it->second;
+    if (auto it = m_Prefabs.find(name); it != m_Prefabs.end()) return it->second.get();
     if (name.empty() || name.find("..") != std::string_view::npos || name.front() == '/') {
         error = "bad prefab name \"" + std::string(name) + "\"";
         return nullptr;
     }
     nlohmann::json doc;
     if (!ReadJsonFile(m_Paths.Prefab(name), "prefabs/" + std::string(name) + ".json", doc, error)) return nullptr;
-    return &m_Prefabs.emplace(std::string(name), std::move(doc)).first->second;
+    return m_Prefabs.emplace(std::string(name), std::make_shared<const nlohmann::json>(std::move(doc))).first->second.get();
 }
 
 GameObject* SceneLoader::Instantiate(World& world, std::string_view prefab, Scene& scene, const glm::vec3& position,

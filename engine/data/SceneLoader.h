@@ -5,7 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +70,7 @@ private:
     bool ResolveFixups(Unit& unit);
 
     ContentPaths m_Paths;
-    std::map<std::string, nlohmann::json, std::less<>> m_Prefabs;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> m_Prefabs;
 };
 
 } // namespace engine

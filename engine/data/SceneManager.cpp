@@ -1,6 +1,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -96,11 +97,13 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name) {
     AsyncLoad* raw = load.get();
     // Reading and parsing touch no engine object, so they may run off the main thread.
     load->m_Parsed = std::async(std::launch::async, [file, label, raw] {
-        nlohmann::json doc;
+        auto doc = std::make_shared<nlohmann::json>();
         std::string error;
-        bool ok = ReadJsonFile(file, label, doc, error);
-        if (!ok) raw->m_ParseError = error;
-        return std::make_pair(ok, std::move(doc));
+        if (!ReadJsonFile(file, label, *doc, error)) {
+            raw->m_ParseError = error;
+            return std::shared_ptr<const nlohmann::json>();
+        }
+        return std::shared_ptr<const nlohmann::json>(std::move(doc));
     });
     m_Loads.push_back(load);
     return load;
@@ -114,8 +117,8 @@ void SceneManager::Step(AsyncLoad& load) {
             load.m_Progress = std::min(0.45f, load.m_Progress + 0.05f);
             return;
         }
-        auto [ok, doc] = load.m_Parsed.get();
-        if (!ok) {
+        std::shared_ptr<const nlohmann::json> doc = load.m_Parsed.get();
+        if (!doc) {
             Log::Error(load.m_ParseError);
             load.m_Failed = true;
             load.m_Done = true;
@@ -124,7 +127,7 @@ void SceneManager::Step(AsyncLoad& load) {
         }
         load.m_Progress = 0.5f;
         Scene& scene = m_World.CreateScene(load.m_Name);
-        if (!BuildScene(doc, load.m_Name, scene)) {
+        if (!BuildScene(*doc, load.m_Name, scene)) {
             m_World.Discard(scene);
             load.m_Failed = true;
             load.m_Done = true;

@@ -30,7 +30,7 @@ private:
     float m_Progress = 0.0f;
     bool m_Done = false;
     bool m_Failed = false;
-    std::future<std::pair<bool, nlohmann::json>> m_Parsed;
+    std::future<std::shared_ptr<const nlohmann::json>> m_Parsed; // null when the file could not be read
     std::string m_ParseError;
     Scene* m_Scene = nullptr;
 };

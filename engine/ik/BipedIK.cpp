@@ -1,7 +1,8 @@
 #include "engine/ik/BipedIK.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Node.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include <algorithm>
 #include <cmath>
 

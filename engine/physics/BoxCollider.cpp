@@ -1,5 +1,6 @@
 #include "engine/physics/BoxCollider.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/physics/BulletBridge.h"
 #include <btBulletCollisionCommon.h>
 

@@ -1,6 +1,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/core/Log.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include <algorithm>
 #include <btBulletCollisionCommon.h>
 #include <glm/gtc/constants.hpp>

@@ -1,6 +1,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/core/Log.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/physics/BulletBridge.h"
 #include "engine/render/Primitives.h"
 #include <btBulletCollisionCommon.h>

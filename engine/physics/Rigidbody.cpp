@@ -1,12 +1,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/physics/BulletBridge.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include <array>
 #include <btBulletDynamicsCommon.h>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 namespace engine {
@@ -71,15 +73,15 @@ bool FieldCodec<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyCo
     return true;
 }
 
-nlohmann::json FieldCodec<RigidbodyConstraints>::Write(RigidbodyConstraints c) {
+void FieldCodec<RigidbodyConstraints>::Write(RigidbodyConstraints c, nlohmann::json& out) {
     for (const NamedConstraint& n : kConstraintNames)
-        if (n.value == c) return std::string(n.name);
+        if (n.value == c) { out = std::string(n.name); return; }
     nlohmann::json names = nlohmann::json::array();
     for (const NamedConstraint& n : kConstraintNames) {
         const auto bits = static_cast<uint32_t>(n.value);
         if ((bits & (bits - 1)) == 0 && bits != 0 && HasAll(c, n.value)) names.push_back(std::string(n.name));
     }
-    return names;
+    out = names;
 }
 
 Rigidbody::Rigidbody() = default;

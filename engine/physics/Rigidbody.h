@@ -1,7 +1,7 @@
 // A simulated body: mass, gravity, kinematic flag, velocity, constraints and forces.
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/data/FieldCodec.h"
+#include "engine/core/reflect/FieldCodec.h"
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -53,7 +53,7 @@ template <>
 struct FieldCodec<RigidbodyConstraints> {
     static constexpr const char* kName = "rigid-body constraints";
     static bool Read(const nlohmann::json& j, RigidbodyConstraints& out, ReadContext& ctx);
-    static nlohmann::json Write(RigidbodyConstraints c);
+    static void Write(RigidbodyConstraints c, nlohmann::json& out);
 };
 
 /// The body moves its object's node; it collides through the colliders on its object and on child

@@ -1,5 +1,6 @@
 #include "engine/physics/SphereCollider.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include <btBulletCollisionCommon.h>
 #include <glm/gtc/constants.hpp>
 

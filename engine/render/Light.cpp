@@ -1,6 +1,7 @@
 #include "engine/render/Light.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {

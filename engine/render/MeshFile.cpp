@@ -5,6 +5,7 @@
 #include "engine/render/Primitives.h"
 #include <glm/gtc/matrix_transform.hpp>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include "engine/render/MeshData.h"
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 

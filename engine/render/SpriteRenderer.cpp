@@ -1,5 +1,5 @@
 #include "engine/render/SpriteRenderer.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 
 namespace engine {
 

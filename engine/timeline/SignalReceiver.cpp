@@ -1,7 +1,7 @@
 #include "engine/timeline/SignalReceiver.h"
 #include "engine/core/Log.h"
 #include "engine/data/FieldCodecs.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -16,8 +16,8 @@ bool FieldCodec<SignalReaction>::Read(const nlohmann::json& j, SignalReaction& o
     return !j.contains("events") || FieldCodec<EventList>::Read(j["events"], out.events, ctx);
 }
 
-nlohmann::json FieldCodec<SignalReaction>::Write(const SignalReaction& r) {
-    return {{"signal", r.signal}, {"events", FieldCodec<EventList>::Write(r.events)}};
+void FieldCodec<SignalReaction>::Write(const SignalReaction& r, nlohmann::json& out) {
+    out = nlohmann::json{{"signal", r.signal}, {"events", codec::WriteValue(r.events)}};
 }
 
 int SignalReceiver::Find(std::string_view signal) const {

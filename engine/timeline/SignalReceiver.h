@@ -20,7 +20,7 @@ template <>
 struct FieldCodec<SignalReaction> {
     static constexpr const char* kName = "signal reaction";
     static bool Read(const nlohmann::json& j, SignalReaction& out, ReadContext& ctx);
-    static nlohmann::json Write(const SignalReaction& r);
+    static void Write(const SignalReaction& r, nlohmann::json& out);
 };
 
 /// Designer field: "signals" (array of signal reactions). A player resolves a marker's signal name to its

@@ -88,14 +88,15 @@ constexpr std::array<const char*, 6> kTrackTypes{"Activation", "Animation", "Tra
 constexpr std::array<const char*, 4> kPostPlayback{"LeaveAsIs", "Active", "Inactive", "Revert"};
 
 bool ReadClip(Reader& r, const json& j, TimelineTrackType type, TimelineClip& clip) {
-    std::initializer_list<const char*> known;
+    // Each list is read where it is written: a list assigned to a variable would end with its statement.
+    bool known = false;
     switch (type) {
-    case TimelineTrackType::Animation: known = {"start", "end", "clip", "clipIn", "speed", "easeIn", "easeOut"}; break;
-    case TimelineTrackType::Camera: known = {"start", "end", "camera", "priority"}; break;
-    case TimelineTrackType::Audio: known = {"start", "end", "clip", "volume"}; break;
-    default: known = {"start", "end"}; break;
+    case TimelineTrackType::Animation: known = r.Object(j, {"start", "end", "clip", "clipIn", "speed", "easeIn", "easeOut"}); break;
+    case TimelineTrackType::Camera: known = r.Object(j, {"start", "end", "camera", "priority"}); break;
+    case TimelineTrackType::Audio: known = r.Object(j, {"start", "end", "clip", "volume"}); break;
+    default: known = r.Object(j, {"start", "end"}); break;
     }
-    if (!r.Object(j, known) || !r.Number(j, "start", clip.start, true) || !r.Number(j, "end", clip.end, true)) return false;
+    if (!known || !r.Number(j, "start", clip.start, true) || !r.Number(j, "end", clip.end, true)) return false;
     if (clip.start < 0.0) return r.Fail("start: must not be negative");
     if (!(clip.end > clip.start)) return r.Fail("end: must be after start");
     if (type == TimelineTrackType::Animation) {

@@ -2,6 +2,7 @@
 #include "engine/tween/TweenCodec.h"
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <numbers>
 
 namespace engine {
@@ -103,23 +104,23 @@ bool FieldCodec<TweenSpec>::Read(const nlohmann::json& j, TweenSpec& out, ReadCo
     return true;
 }
 
-nlohmann::json FieldCodec<TweenSpec>::Write(const TweenSpec& t) {
+void FieldCodec<TweenSpec>::Write(const TweenSpec& t, nlohmann::json& out) {
     nlohmann::json j = nlohmann::json::object();
     j["id"] = t.Id;
-    j["kind"] = FieldCodec<TweenKind>::Write(t.Kind);
-    j["to"] = FieldCodec<glm::vec3>::Write(t.To);
-    if (!t.Path.empty()) j["path"] = FieldCodec<std::vector<glm::vec3>>::Write(t.Path);
+    j["kind"] = codec::WriteValue(t.Kind);
+    j["to"] = codec::WriteValue(t.To);
+    if (!t.Path.empty()) j["path"] = codec::WriteValue(t.Path);
     j["relative"] = t.Relative;
     j["orientToPath"] = t.OrientToPath;
     j["duration"] = t.Duration;
     j["delay"] = t.Delay;
-    j["ease"] = FieldCodec<Ease>::Write(t.Ease);
+    j["ease"] = codec::WriteValue(t.Ease);
     j["loops"] = t.Loops;
-    j["loopType"] = FieldCodec<LoopType>::Write(t.LoopType);
+    j["loopType"] = codec::WriteValue(t.LoopType);
     j["autoPlay"] = t.AutoPlay;
     j["vibrato"] = t.Vibrato;
     j["elasticity"] = t.Elasticity;
-    return j;
+    out = j;
 }
 
 } // namespace engine

@@ -32,7 +32,7 @@ template <>
 struct FieldCodec<TweenSpec> {
     static constexpr const char* kName = "tween";
     static bool Read(const nlohmann::json& j, TweenSpec& out, ReadContext& ctx);
-    static nlohmann::json Write(const TweenSpec& t);
+    static void Write(const TweenSpec& t, nlohmann::json& out);
 };
 
 } // namespace engine

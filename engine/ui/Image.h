@@ -1,6 +1,6 @@
 // A UI picture: a texture or a plain rectangle in a colour, whole or partly filled (bars, timers).
 #pragma once
-#include "engine/data/FieldCodec.h"
+#include "engine/core/reflect/FieldCodec.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/Graphic.h"
 #include <array>

@@ -1,7 +1,8 @@
 #include "engine/ui/Joystick.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/ui/UiRect.h"
 #include <algorithm>
 #include <glm/geometric.hpp>

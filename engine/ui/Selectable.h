@@ -2,7 +2,7 @@
 #pragma once
 #include "engine/core/Color.h"
 #include "engine/core/Ref.h"
-#include "engine/data/FieldCodec.h"
+#include "engine/core/reflect/FieldCodec.h"
 #include "engine/ui/UiBehaviour.h"
 #include <array>
 #include <cstdint>

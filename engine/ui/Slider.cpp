@@ -1,7 +1,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {

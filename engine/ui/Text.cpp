@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/ui/UiEnumNames.h"
 
 namespace engine {

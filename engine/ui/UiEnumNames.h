@@ -1,6 +1,6 @@
 // Scene-file names of the 2D drawing enumerations that UI components expose as designer fields.
 #pragma once
-#include "engine/data/FieldCodec.h"
+#include "engine/core/reflect/FieldCodec.h"
 #include "engine/render/UiDrawList.h"
 #include <array>
 #include <string_view>

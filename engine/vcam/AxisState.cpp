@@ -1,6 +1,7 @@
 #include "engine/vcam/AxisState.h"
 #include "engine/core/Mathf.h"
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -93,18 +94,20 @@ bool FieldCodec<AxisState>::Read(const nlohmann::json& j, AxisState& out, ReadCo
     return true;
 }
 
-nlohmann::json FieldCodec<AxisState>::Write(const AxisState& a) {
-    return {{"Value", a.Value},
-            {"MaxSpeed", a.MaxSpeed},
-            {"AccelTime", a.AccelTime},
-            {"DecelTime", a.DecelTime},
-            {"InputAxisName", a.InputAxisName},
-            {"InputAxisValue", a.InputAxisValue},
-            {"InvertInput", a.InvertInput},
-            {"MinValue", a.MinValue},
-            {"MaxValue", a.MaxValue},
-            {"Wrap", a.Wrap},
-            {"SpeedMode", FieldCodec<AxisSpeedMode>::Write(a.SpeedMode)}};
+void FieldCodec<AxisState>::Write(const AxisState& a, nlohmann::json& out) {
+    out = nlohmann::json{{"Value", a.Value},
+                         {"MaxSpeed", a.MaxSpeed},
+                         {"AccelTime", a.AccelTime},
+                         {"DecelTime", a.DecelTime},
+                         {"InputAxisName", a.InputAxisName},
+                         {"InputAxisValue", a.InputAxisValue},
+                         {"InvertInput", a.InvertInput},
+                         {"MinValue", a.MinValue},
+                         {"MaxValue", a.MaxValue},
+                         {"Wrap", a.Wrap},
+                         {"SpeedMode", codec::WriteValue(a.SpeedMode)}};
 }
+
+nlohmann::json FieldCodec<AxisState>::Write(const AxisState& a) { return codec::WriteValue(a); }
 
 } // namespace engine

@@ -75,6 +75,8 @@ template <>
 struct FieldCodec<AxisState> {
     static constexpr const char* kName = "axis";
     static bool Read(const nlohmann::json& j, AxisState& out, ReadContext& ctx);
+    static void Write(const AxisState& a, nlohmann::json& out);
+    /// The written value itself (for callers holding the full JSON header).
     static nlohmann::json Write(const AxisState& a);
 };
 

@@ -1,5 +1,6 @@
 #include "engine/vcam/BlendDefinition.h"
 #include "engine/core/Mathf.h"
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -49,12 +50,14 @@ bool FieldCodec<BlendDefinition>::Read(const nlohmann::json& j, BlendDefinition&
     return true;
 }
 
-nlohmann::json FieldCodec<BlendDefinition>::Write(const BlendDefinition& b) {
+void FieldCodec<BlendDefinition>::Write(const BlendDefinition& b, nlohmann::json& out) {
     nlohmann::json j = nlohmann::json::object();
-    j["style"] = FieldCodec<BlendStyle>::Write(b.Style);
+    j["style"] = codec::WriteValue(b.Style);
     j["time"] = b.Time;
-    j["curve"] = FieldCodec<AnimationCurve>::Write(b.CustomCurve);
-    return j;
+    j["curve"] = codec::WriteValue(b.CustomCurve);
+    out = j;
 }
+
+nlohmann::json FieldCodec<BlendDefinition>::Write(const BlendDefinition& b) { return codec::WriteValue(b); }
 
 } // namespace engine

@@ -48,6 +48,8 @@ template <>
 struct FieldCodec<BlendDefinition> {
     static constexpr const char* kName = "blend definition";
     static bool Read(const nlohmann::json& j, BlendDefinition& out, ReadContext& ctx);
+    static void Write(const BlendDefinition& b, nlohmann::json& out);
+    /// The written value itself (for callers holding the full JSON header).
     static nlohmann::json Write(const BlendDefinition& b);
 };
 

@@ -1,10 +1,12 @@
 #include "engine/vcam/CameraBrain.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/render/Camera.h"
 #include "engine/vcam/VirtualCameraBase.h"
 #include "engine/vcam/VirtualCameraSystem.h"
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -191,8 +193,8 @@ bool FieldCodec<CustomBlend>::Read(const nlohmann::json& j, CustomBlend& out, Re
     return true;
 }
 
-nlohmann::json FieldCodec<CustomBlend>::Write(const CustomBlend& b) {
-    return {{"From", b.From}, {"To", b.To}, {"Blend", FieldCodec<BlendDefinition>::Write(b.Blend)}};
+void FieldCodec<CustomBlend>::Write(const CustomBlend& b, nlohmann::json& out) {
+    out = {{"From", b.From}, {"To", b.To}, {"Blend", codec::WriteValue(b.Blend)}};
 }
 
 } // namespace engine

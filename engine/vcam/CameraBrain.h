@@ -28,7 +28,7 @@ template <>
 struct FieldCodec<CustomBlend> {
     static constexpr const char* kName = "custom blend";
     static bool Read(const nlohmann::json& j, CustomBlend& out, ReadContext& ctx);
-    static nlohmann::json Write(const CustomBlend& b);
+    static void Write(const CustomBlend& b, nlohmann::json& out);
 };
 
 /// The blend a brain is playing, as seen from outside.

@@ -1,9 +1,11 @@
 #include "engine/vcam/FreeLookCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/input/Input.h"
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -119,10 +121,10 @@ bool FieldCodec<FreeLookOrbits>::Read(const nlohmann::json& j, FreeLookOrbits& o
     return true;
 }
 
-nlohmann::json FieldCodec<FreeLookOrbits>::Write(const FreeLookOrbits& o) {
+void FieldCodec<FreeLookOrbits>::Write(const FreeLookOrbits& o, nlohmann::json& out) {
     nlohmann::json a = nlohmann::json::array();
     for (const Orbit& orbit : o) a.push_back({orbit.Height, orbit.Radius});
-    return a;
+    out = a;
 }
 
 bool FieldCodec<FreeLookNoise>::Read(const nlohmann::json& j, FreeLookNoise& out, ReadContext& ctx) {
@@ -145,10 +147,10 @@ bool FieldCodec<FreeLookNoise>::Read(const nlohmann::json& j, FreeLookNoise& out
     return true;
 }
 
-nlohmann::json FieldCodec<FreeLookNoise>::Write(const FreeLookNoise& n) {
+void FieldCodec<FreeLookNoise>::Write(const FreeLookNoise& n, nlohmann::json& out) {
     nlohmann::json a = nlohmann::json::array();
-    for (const PerlinNoise& stage : n) a.push_back(FieldCodec<PerlinNoise>::Write(stage));
-    return a;
+    for (const PerlinNoise& stage : n) a.push_back(codec::WriteValue(stage));
+    out = a;
 }
 
 PURRVALE_REGISTER(FreeLookCamera) {

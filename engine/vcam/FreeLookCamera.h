@@ -23,7 +23,7 @@ template <>
 struct FieldCodec<FreeLookOrbits> {
     static constexpr const char* kName = "orbits";
     static bool Read(const nlohmann::json& j, FreeLookOrbits& out, ReadContext& ctx);
-    static nlohmann::json Write(const FreeLookOrbits& o);
+    static void Write(const FreeLookOrbits& o, nlohmann::json& out);
 };
 
 /// One noise stage object for all three rigs, or an array of three (top, middle, bottom).
@@ -31,7 +31,7 @@ template <>
 struct FieldCodec<FreeLookNoise> {
     static constexpr const char* kName = "rig noise";
     static bool Read(const nlohmann::json& j, FreeLookNoise& out, ReadContext& ctx);
-    static nlohmann::json Write(const FreeLookNoise& n);
+    static void Write(const FreeLookNoise& n, nlohmann::json& out);
 };
 
 /// Game code drives the rig through these public members (their names are also the designer field

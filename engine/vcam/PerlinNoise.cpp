@@ -1,6 +1,7 @@
 #include "engine/vcam/PerlinNoise.h"
 #include <cmath>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -132,12 +133,12 @@ bool FieldCodec<PerlinNoise>::Read(const nlohmann::json& j, PerlinNoise& out, Re
     return true;
 }
 
-nlohmann::json FieldCodec<PerlinNoise>::Write(const PerlinNoise& n) {
+void FieldCodec<PerlinNoise>::Write(const PerlinNoise& n, nlohmann::json& out) {
     nlohmann::json j = nlohmann::json::object();
     j["Profile"] = n.Profile() ? n.Profile()->Name : std::string("None");
     j["AmplitudeGain"] = n.AmplitudeGain;
     j["FrequencyGain"] = n.FrequencyGain;
-    return j;
+    out = j;
 }
 
 } // namespace engine

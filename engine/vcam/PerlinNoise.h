@@ -54,7 +54,7 @@ template <>
 struct FieldCodec<PerlinNoise> {
     static constexpr const char* kName = "noise";
     static bool Read(const nlohmann::json& j, PerlinNoise& out, ReadContext& ctx);
-    static nlohmann::json Write(const PerlinNoise& n);
+    static void Write(const PerlinNoise& n, nlohmann::json& out);
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/vcam/VirtualCamera.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 
 namespace engine {
 

@@ -1,7 +1,8 @@
 #include "engine/vcam/VirtualCameraBase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/vcam/VirtualCameraSystem.h"
 #include <cmath>
 

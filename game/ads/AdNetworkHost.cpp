@@ -1,6 +1,6 @@
 #include "game/ads/AdNetworkHost.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/SceneManager.h"
 #include "game/ads/AdScreens.h"

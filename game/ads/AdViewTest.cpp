@@ -1,7 +1,7 @@
 #include "game/ads/AdViewTest.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdNetworkHost.h"
 #include "game/ads/AdSettings.h"

@@ -1,6 +1,7 @@
 #include "game/ads/Adds.h"
 #include "engine/core/Log.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/platform/ScreenAwake.h"
 #include "game/ads/AdKeys.h"
 #include "game/ads/AdNetworkHost.h"

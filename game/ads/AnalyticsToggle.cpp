@@ -1,7 +1,8 @@
 #include "game/ads/AnalyticsToggle.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "game/ads/AdKeys.h"
 
 namespace game {

@@ -1,5 +1,6 @@
 #include "game/ads/BundleIdList.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include <algorithm>
 
 namespace game {

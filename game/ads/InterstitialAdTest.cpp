@@ -1,6 +1,6 @@
 #include "game/ads/InterstitialAdTest.h"
 #include "engine/core/Log.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "game/ads/AdKeys.h"
 #include "game/ads/AdNetworkHost.h"
 #include "game/ads/AdSettings.h"

@@ -1,7 +1,7 @@
 #include "game/ads/MainMenuIH.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/data/SceneManager.h"
 #include "game/ads/AdHelpers.h"
 #include "game/ads/AdKeys.h"

@@ -1,5 +1,5 @@
 #include "game/ads/NativeAdsController.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "game/ads/AdHelpers.h"
 #include "game/ads/AdKeys.h"
 #include "game/ads/AddsCalling.h"

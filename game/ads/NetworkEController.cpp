@@ -1,5 +1,5 @@
 #include "game/ads/NetworkEController.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "game/ads/AdNetworkHost.h"
 #include "game/ads/AdSettings.h"
 #include "game/ads/networks/AdNetworks.h"

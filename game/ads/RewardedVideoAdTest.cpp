@@ -1,7 +1,7 @@
 #include "game/ads/RewardedVideoAdTest.h"
 #include "engine/core/Log.h"
 #include "game/ads/NetworkAScript.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "game/ads/AdKeys.h"
 #include "game/ads/AdNetworkHost.h"
 #include "game/ads/AdSettings.h"

@@ -1,6 +1,7 @@
 #include "game/camera/CameraShaker.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/vcam/FreeLookCamera.h"
 #include "engine/vcam/PerlinNoise.h"
 #include "engine/vcam/VirtualCamera.h"

@@ -1,5 +1,6 @@
 #include "game/character/ControllerInputManager.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "game/character/GroundMechanics.h"
 #include "game/character/InputReaderSteps.h"
 

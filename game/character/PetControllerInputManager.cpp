@@ -1,5 +1,6 @@
 #include "game/character/PetControllerInputManager.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "game/character/PetGroundMechanics.h"
 #include "game/character/InputReaderSteps.h"
 

@@ -1,6 +1,7 @@
 #include "game/cutscenes/TimelineController.h"
 #include "engine/core/Log.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/ui/Button.h"
 #include "game/cutscenes/TimelineManager.h"

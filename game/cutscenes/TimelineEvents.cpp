@@ -1,6 +1,7 @@
 #include "game/cutscenes/TimelineEvents.h"
 #include "engine/core/Log.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "game/cutscenes/TimelineManager.h"
 
 namespace game {

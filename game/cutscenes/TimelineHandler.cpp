@@ -1,7 +1,7 @@
 #include "game/cutscenes/TimelineHandler.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/ik/GroundFollower.h"
 
 namespace game {

@@ -1,6 +1,7 @@
 #include "game/progression/TargetChanger.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 
 namespace game {
 

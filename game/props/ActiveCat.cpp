@@ -1,9 +1,10 @@
 #include "game/props/ActiveCat.h"
 #include "engine/core/Log.h"
 #include "engine/data/FieldCodecs.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "game/progression/CatCoat.h"
 #include "game/progression/SavedProgress.h"
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace engine {
@@ -12,7 +13,7 @@ template <>
 struct FieldCodec<game::CatCoatColours> {
     static constexpr const char* kName = "cat coat";
     static bool Read(const nlohmann::json& j, game::CatCoatColours& out, ReadContext& ctx);
-    static nlohmann::json Write(const game::CatCoatColours& c);
+    static void Write(const game::CatCoatColours& c, nlohmann::json& out);
 };
 
 bool FieldCodec<game::CatCoatColours>::Read(const nlohmann::json& j, game::CatCoatColours& out, ReadContext& ctx) {
@@ -31,10 +32,10 @@ bool FieldCodec<game::CatCoatColours>::Read(const nlohmann::json& j, game::CatCo
     return true;
 }
 
-nlohmann::json FieldCodec<game::CatCoatColours>::Write(const game::CatCoatColours& c) {
-    return {{"Fur", FieldCodec<Color>::Write(c.Fur)},
-            {"Stripes", FieldCodec<Color>::Write(c.Stripes)},
-            {"Belly", FieldCodec<Color>::Write(c.Belly)}};
+void FieldCodec<game::CatCoatColours>::Write(const game::CatCoatColours& c, nlohmann::json& out) {
+    out = nlohmann::json{{"Fur", codec::WriteValue(c.Fur)},
+                         {"Stripes", codec::WriteValue(c.Stripes)},
+                         {"Belly", codec::WriteValue(c.Belly)}};
 }
 
 } // namespace engine

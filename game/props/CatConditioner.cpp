@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "game/progression/Activity.h"
 #include "game/progression/ActivityManager.h"
 #include <string>

@@ -1,6 +1,6 @@
 #include "game/props/CatchMouse.h"
 #include "engine/core/Log.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "game/progression/ActivityManager.h"
 #include <string>
 

@@ -1,7 +1,8 @@
 #include "game/props/Fan.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 
 namespace game {
 

@@ -4,7 +4,8 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include <cstdio>

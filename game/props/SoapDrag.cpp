@@ -1,6 +1,6 @@
 #include "game/props/SoapDrag.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiRect.h"
 

@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/SceneManager.h"
+#include <nlohmann/json.hpp>
 
 namespace game {
 

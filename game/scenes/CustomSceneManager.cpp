@@ -1,7 +1,8 @@
 #include "game/scenes/CustomSceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/data/SceneManager.h"
 #include "engine/ui/Image.h"
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "game/scenes/DOYU.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/ui/Canvas.h"
 
 namespace game {

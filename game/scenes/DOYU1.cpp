@@ -1,5 +1,5 @@
 #include "game/scenes/DOYU1.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 
 namespace game {
 

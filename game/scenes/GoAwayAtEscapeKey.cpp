@@ -1,7 +1,7 @@
 #include "game/scenes/GoAwayAtEscapeKey.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/input/Input.h"
 
 namespace game {

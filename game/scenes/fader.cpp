@@ -1,7 +1,7 @@
 #include "game/scenes/fader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace game {

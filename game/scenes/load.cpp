@@ -1,6 +1,6 @@
 #include "game/scenes/load.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 
 namespace game {
 

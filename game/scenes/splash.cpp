@@ -1,7 +1,7 @@
 #include "game/scenes/splash.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/data/SceneManager.h"
 #include "game/scenes/CustomSceneManager.h"
 

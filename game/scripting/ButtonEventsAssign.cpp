@@ -1,7 +1,8 @@
 #include "game/scripting/ButtonEventsAssign.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/ui/Button.h"
 #include "game/scripting/ConditionalTriggerEvents.h"
 

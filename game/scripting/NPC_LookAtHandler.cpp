@@ -5,7 +5,8 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/ik/LookAtIK.h"
 #include "game/core/GameManager.h"
 

@@ -1,6 +1,7 @@
 #include "game/scripting/StateIK.h"
 #include "engine/core/Log.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/ik/BipedIK.h"
 #include "engine/ik/FingerPoser.h"
 

@@ -139,7 +139,7 @@ TEST(HouseWiring, KitchenDoorButtonCountdownTreatAndLivingRoomShotPlayOnce) {
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) {
         EXPECT_NE(line.rfind("[warning]", 0), 0u) << line;
-        if (line.rfind("[error]", 0) == 0) EXPECT_NE(line.find(": tap: no UI object at '"), std::string::npos) << line;
+        if (line.rfind("[error]", 0) == 0) { EXPECT_NE(line.find(": tap: no UI object at '"), std::string::npos) << line; }
     }
 
     const auto traces = ParseTrace(r.out);
@@ -165,10 +165,11 @@ TEST(HouseWiring, KitchenDoorButtonCountdownTreatAndLivingRoomShotPlayOnce) {
         SCOPED_TRACE("treat at " + std::to_string(s.t) + " s");
         EXPECT_NEAR(s.x, 2.65, 0.03);
         EXPECT_NEAR(s.z, 8.45, 0.03);
-        if (s.t < 17.1)
+        if (s.t < 17.1) {
             EXPECT_NEAR(s.y, 1.3, 0.005);
-        else if (s.t > 17.9)
+        } else if (s.t > 17.9) {
             EXPECT_NEAR(s.y, 0.93, 0.02);
+        }
     }
 
     // The focus shot: one blend up to its camera when the cat enters the living room (x < -1 past

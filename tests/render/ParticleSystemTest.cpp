@@ -1,7 +1,8 @@
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/render/ParticleSystem.h"
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using engine::GameObject;
 using engine::ParticleSystem;

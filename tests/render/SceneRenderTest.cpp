@@ -7,6 +7,7 @@
 #include "tests/render/RenderFixture.h"
 #include "tests/support/AllocationCounter.h"
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>

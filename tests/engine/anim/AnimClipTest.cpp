@@ -3,6 +3,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/data/SceneLoader.h"
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <numeric>
 
 using engine::AnimationClip;

@@ -7,6 +7,7 @@
 #include "tests/engine/anim/AnimTestRig.h"
 #include "tests/support/Probe.h"
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using anim_test::Rig;
 using engine::Animator;

@@ -4,10 +4,11 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/data/SceneLoader.h"
 #include "tests/engine/audio/AudioTestFiles.h"
 #include "tests/support/AllocationCounter.h"
+#include <nlohmann/json.hpp>
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 

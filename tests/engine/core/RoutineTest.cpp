@@ -1,5 +1,5 @@
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "tests/support/Probe.h"
 #include <gtest/gtest.h>
 

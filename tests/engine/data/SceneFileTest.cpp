@@ -1,12 +1,14 @@
 #include "engine/core/World.h"
 #include "engine/data/EventList.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/SceneManager.h"
 #include "engine/core/Mathf.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using engine::GameObject;
 using engine::Ref;
@@ -205,7 +207,7 @@ TEST(SceneFile, BadFilesAreRefusedWithFileObjectAndField) {
         ASSERT_FALSE(b->errors.empty()) << c.what;
         EXPECT_NE(b->errors[0].find(c.message), std::string::npos) << c.what << "\n  got: " << b->errors[0];
         // Nothing of a refused file stays loaded.
-        if (b->scene) EXPECT_TRUE(b->scene->Objects().empty()) << c.what;
+        if (b->scene) { EXPECT_TRUE(b->scene->Objects().empty()) << c.what; }
     }
 }
 
@@ -272,7 +274,7 @@ TEST(SceneFile, BackgroundLoadReportsProgressAndActivatesAtTheEnd) {
     for (int i = 0; i < 100 && !load->IsDone(); ++i) {
         world.Frame(1.0 / 60);
         progress.push_back(load->Progress());
-        if (!load->IsDone()) EXPECT_EQ(world.Find("Pets"), nullptr) << "nothing is live before activation";
+        if (!load->IsDone()) { EXPECT_EQ(world.Find("Pets"), nullptr) << "nothing is live before activation"; }
     }
     ASSERT_TRUE(load->IsDone());
     EXPECT_FALSE(load->Failed());

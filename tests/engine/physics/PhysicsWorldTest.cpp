@@ -3,6 +3,7 @@
 #include "tests/engine/physics/PhysicsTestScene.h"
 #include "engine/data/SceneLoader.h"
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 using physics_test::PhysicsScene;

@@ -1,8 +1,9 @@
 // Bodies: gravity and landing, the four force modes, constraints, kinematic pushing, settings at run time.
 #include "tests/engine/physics/PhysicsTestScene.h"
 #include "engine/data/FieldCodecs.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 using physics_test::kGravity;

@@ -1,8 +1,9 @@
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiTestWorld.h"
 #include <functional>
+#include <nlohmann/json.hpp>
 
 using namespace ui_test;
 

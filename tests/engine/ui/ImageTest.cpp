@@ -1,6 +1,7 @@
 #include "engine/data/SceneLoader.h"
 #include "tests/engine/ui/UiTestWorld.h"
 #include <limits>
+#include <nlohmann/json.hpp>
 
 using namespace ui_test;
 using engine::FillMethod;

@@ -2,6 +2,7 @@
 #include "engine/ui/Slider.h"
 #include "tests/engine/ui/UiTestWorld.h"
 #include <functional>
+#include <nlohmann/json.hpp>
 
 using namespace ui_test;
 using engine::Slider;

@@ -5,6 +5,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiInputButton.h"
 #include "tests/engine/ui/UiTestWorld.h"
+#include <nlohmann/json.hpp>
 
 using namespace ui_test;
 

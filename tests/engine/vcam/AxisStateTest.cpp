@@ -1,5 +1,6 @@
 #include "engine/vcam/AxisState.h"
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using engine::AxisState;
 using engine::Input;

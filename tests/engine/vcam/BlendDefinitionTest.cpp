@@ -1,7 +1,8 @@
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/vcam/BlendDefinition.h"
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using engine::AnimationCurve;
 using engine::BlendDefinition;

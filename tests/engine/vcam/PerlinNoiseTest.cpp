@@ -1,5 +1,6 @@
 #include "tests/engine/vcam/VcamTestWorld.h"
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 using engine::NoiseProfile;
 using engine::PerlinNoise;

@@ -1,5 +1,6 @@
 #include "engine/data/SceneLoader.h"
 #include "tests/engine/vcam/VcamTestWorld.h"
+#include <nlohmann/json.hpp>
 
 using engine::BlendStyle;
 using engine::CameraBrain;

@@ -1,7 +1,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/data/Argument.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Argument.h"
+#include "engine/core/reflect/Registry.h"
 #include "game/ads/AddsCalling.h"
 #include "game/ads/ScreenHitReporter.h"
 #include <gtest/gtest.h>

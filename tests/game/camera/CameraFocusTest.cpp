@@ -2,6 +2,7 @@
 // HUD hand-over, the manual end, and the hit-shake registration of the focus camera.
 #include "game/progression/UIManager.h"
 #include "tests/game/camera/CameraTestWorld.h"
+#include <nlohmann/json.hpp>
 #include <vector>
 
 using camera_test::FramesFor;
@@ -173,13 +174,13 @@ TEST(CameraFocus, ControlAndHudDuringAndAfterTheShot) {
             log.Focus();
             log.Frames(1);
             EXPECT_EQ(h.Reader("Cat").CanControl, c.controlDuring) << name;
-            if (hud) EXPECT_EQ(hud->isFocus, c.hudFocusDuring) << name;
+            if (hud) { EXPECT_EQ(hud->isFocus, c.hudFocusDuring) << name; }
             log.Frames(2 + 50 + 5 - 1);
             EXPECT_EQ(h.Reader("Cat").CanControl, c.controlDuring) << name << ": until the end event";
             log.Frames(1);
             ASSERT_EQ(log.endEvent, 58) << name;
             EXPECT_EQ(h.Reader("Cat").CanControl, c.controlAfter) << name;
-            if (hud) EXPECT_EQ(hud->isFocus, c.hudFocusAfter) << name;
+            if (hud) { EXPECT_EQ(hud->isFocus, c.hudFocusAfter) << name; }
             EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), 0) << name;
         }
     }

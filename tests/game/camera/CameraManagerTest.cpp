@@ -2,6 +2,7 @@
 // retargeting on a character change, and its operations for event lists.
 #include "game/core/HandlerList.h"
 #include "tests/game/camera/CameraTestWorld.h"
+#include <nlohmann/json.hpp>
 #include <vector>
 
 using camera_test::House;

@@ -1,6 +1,7 @@
 // Camera shakes on the free-look rig and on a single camera: gains, durations in game time, overlapping shakes.
 #include "tests/game/camera/CameraTestWorld.h"
 #include <array>
+#include <nlohmann/json.hpp>
 
 using camera_test::FramesFor;
 using camera_test::House;

@@ -180,7 +180,7 @@ TEST_F(ProgressTest, UnlockRuleOpensTheNextLevelOnlyWhenTheHighestIsCompleted) {
 
         EXPECT_EQ(Store().GetInt("Unlock_level"), c.unlockAfter);
         EXPECT_EQ(Store().HasKey("Wv"), c.wvAfter.has_value());
-        if (c.wvAfter) EXPECT_EQ(Store().GetInt("Wv"), *c.wvAfter);
+        if (c.wvAfter) { EXPECT_EQ(Store().GetInt("Wv"), *c.wvAfter); }
         EXPECT_EQ(Store().GetInt("Activity"), activityBefore) << "the rule never moves the level being played";
     }
 }

@@ -132,7 +132,7 @@ TEST(FaderInit, FadeOutOnLoadRunsOnceFromTheGameManagerOrTheStartStep) {
         FadeWorld w(c.initFromGameManager, c.fadeOutOnLoad, c.withManager);
         w.Frame(kStep);
         EXPECT_EQ(w.Covering(), c.fades == 1);
-        if (c.fades) EXPECT_FLOAT_EQ(w.cover->alpha, 1.0f);
+        if (c.fades) { EXPECT_FLOAT_EQ(w.cover->alpha, 1.0f); }
         w.RunFor(3.0, kStep);
         EXPECT_EQ(w.ends, c.fades);
         EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning) > 0, c.warns) << Problems();

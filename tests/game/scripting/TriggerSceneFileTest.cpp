@@ -7,6 +7,7 @@
 #include "game/scripting/EventTriggersDelay.h"
 #include "game/scripting/TriggerEvents.h"
 #include "tests/game/scripting/ScriptingTestWorld.h"
+#include <nlohmann/json.hpp>
 
 using namespace scripting_test;
 

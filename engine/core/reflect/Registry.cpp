@@ -1,6 +1,7 @@
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/core/Log.h"
 #include <map>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -28,6 +29,12 @@ const char* ArgKindName(ArgKind kind) {
     case ArgKind::Object: return "object";
     }
     return "none";
+}
+
+nlohmann::json FieldWriter::operator()(const Component& c) const {
+    nlohmann::json out;
+    m_Write(c, out);
+    return out;
 }
 
 const TypeInfo* TypeInfo::Base() const {

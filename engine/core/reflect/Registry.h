@@ -1,7 +1,8 @@
 // The one registry of component types: name, factory, designer fields with defaults, public operations.
 // The scene loader, event lists, delayed calls by name, the validator and the inspector all read it.
 //
-// Registration, once per type, in the type's source file:
+// Registration, once per type, in the type's source file (which also includes the codecs of the
+// field types it uses, engine/data/FieldCodecs.h for the engine's own):
 //
 //   PURRVALE_REGISTER(Door) {
 //       type.Field("OpenAngle", &Door::OpenAngle);
@@ -10,11 +11,11 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/Argument.h"
-#include "engine/data/FieldCodecs.h"
+#include "engine/core/reflect/Argument.h"
+#include "engine/core/reflect/FieldCodec.h"
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <optional>
@@ -23,11 +24,27 @@
 
 namespace engine {
 
+/// Writes one field of a component as a scene-file value.
+class FieldWriter {
+public:
+    using Function = std::function<void(const Component&, nlohmann::json& out)>;
+    FieldWriter() = default;
+    explicit FieldWriter(Function write) : m_Write(std::move(write)) {}
+
+    /// The field's value (callers include the full JSON header).
+    nlohmann::json operator()(const Component& c) const;
+    void operator()(const Component& c, nlohmann::json& out) const { m_Write(c, out); }
+    explicit operator bool() const { return static_cast<bool>(m_Write); }
+
+private:
+    Function m_Write;
+};
+
 struct FieldInfo {
     std::string name;
     std::string typeName;
     std::function<bool(Component&, const nlohmann::json&, ReadContext&)> read;
-    std::function<nlohmann::json(const Component&)> write;
+    FieldWriter write;
 };
 
 struct OperationInfo {
@@ -105,13 +122,17 @@ public:
 
     template <class V>
     TypeBuilder& Field(std::string name, V T::*member) {
+        static_assert(WritableField<V>, "FieldCodec<V>::Write takes (const V&, nlohmann::json& out): see "
+                                        "engine/core/reflect/FieldCodec.h; the engine's codecs are in engine/data/FieldCodecs.h");
         FieldInfo field;
         field.name = std::move(name);
         field.typeName = FieldCodec<V>::kName;
         field.read = [member](Component& c, const nlohmann::json& j, ReadContext& ctx) {
             return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
         };
-        field.write = [member](const Component& c) { return FieldCodec<V>::Write(static_cast<const T&>(c).*member); };
+        field.write = FieldWriter([member](const Component& c, nlohmann::json& out) {
+            FieldCodec<V>::Write(static_cast<const T&>(c).*member, out);
+        });
         m_Info.m_Fields.push_back(std::move(field));
         return *this;
     }

@@ -1,14 +1,18 @@
-// How each kind of designer value is read from a scene file and written back (for the inspector).
+// The contract of a designer value's codec: how a registered field is read from a scene file and
+// written back (for the inspector). The codecs themselves are file formats and live with them
+// (engine/data/FieldCodecs.h for the engine's value types).
 //
 // A type T becomes usable as a registered field by specialising FieldCodec<T> with
 //   static bool Read(const nlohmann::json&, T&, ReadContext&);   // false + ctx.Fail(...) on bad data
-//   static nlohmann::json Write(const T&);
+//   static void Write(const T&, nlohmann::json& out);
 //   static constexpr const char* kName;                            // shown in messages and the inspector
+// Both take the JSON value by reference, so headers that register or declare codecs need only the
+// forward declarations; the bodies that look inside a value live in sources.
 // References to objects are recorded as fix-ups and resolved once every object of the file exists.
 #pragma once
 #include "engine/core/Ref.h"
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,11 +57,12 @@ private:
 template <class T, class Enable = void>
 struct FieldCodec; // specialised per value type
 
+/// True when FieldCodec<T> follows the contract above (Write with an out parameter).
+template <class T>
+concept WritableField = requires(const T& value, nlohmann::json& out) { FieldCodec<T>::Write(value, out); };
+
 /// Enumerations name their values by specialising EnumNames<E> with `static constexpr std::array names`.
 template <class E>
 struct EnumNames;
-
-/// Splits "@Path/To/Object:Type" into path and component type; false when it is not a reference.
-bool ParseReference(std::string_view text, std::string& path, std::string& componentType);
 
 } // namespace engine
