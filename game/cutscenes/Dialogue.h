@@ -25,5 +25,5 @@ template <>
 struct engine::FieldCodec<game::Dialogue> {
     static constexpr const char* kName = "dialogue line";
     static bool Read(const nlohmann::json& j, game::Dialogue& out, ReadContext& ctx);
-    static nlohmann::json Write(const game::Dialogue& d);
+    static void Write(const game::Dialogue& d, nlohmann::json& out);
 };

@@ -2,7 +2,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/ui/Text.h"
 #include "engine/vcam/VirtualCamera.h"
 #include "game/camera/CameraManager.h"

@@ -1,6 +1,6 @@
 #include "game/cutscenes/DialogueTrigger.h"
 #include "engine/core/Log.h"
-#include "engine/data/Registry.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/vcam/VirtualCamera.h"
 #include "game/cutscenes/DialogueManager.h"
 

@@ -39,10 +39,8 @@ bool FieldCodec<game::Dialogue>::Read(const nlohmann::json& j, game::Dialogue& o
            ReadKey(j, "Actions", out.Actions, ctx) && ReadKey(j, "TriggerEvents", out.TriggerEvents, ctx);
 }
 
-nlohmann::json FieldCodec<game::Dialogue>::Write(const game::Dialogue& d) {
-    return {{"sentences", d.sentences},
-            {"Actions", FieldCodec<Ref<game::ActionTrigger>>::Write(d.Actions)},
-            {"TriggerEvents", FieldCodec<EventList>::Write(d.TriggerEvents)}};
+void FieldCodec<game::Dialogue>::Write(const game::Dialogue& d, nlohmann::json& out) {
+    out = nlohmann::json{{"sentences", d.sentences}, {"Actions", codec::WriteValue(d.Actions)}, {"TriggerEvents", codec::WriteValue(d.TriggerEvents)}};
 }
 
 bool FieldCodec<game::Dialogues>::Read(const nlohmann::json& j, game::Dialogues& out, ReadContext& ctx) {
@@ -56,15 +54,15 @@ bool FieldCodec<game::Dialogues>::Read(const nlohmann::json& j, game::Dialogues&
            ReadKey(j, "BlendModeStart", out.BlendModeStart, ctx) && ReadKey(j, "BlendModeEnd", out.BlendModeEnd, ctx);
 }
 
-nlohmann::json FieldCodec<game::Dialogues>::Write(const game::Dialogues& d) {
-    return {{"Human", FieldCodec<Ref<game::HumanoidBehavior>>::Write(d.Human)},
-            {"AtEndDefaultState", d.AtEndDefaultState},
-            {"dialogue", FieldCodec<std::vector<game::Dialogue>>::Write(d.dialogue)},
-            {"DialogueEndEvent", FieldCodec<EventList>::Write(d.DialogueEndEvent)},
-            {"Focus", FieldCodec<Ref<VirtualCamera>>::Write(d.Focus)},
-            {"FiledOfview", d.FiledOfview},
-            {"BlendModeStart", FieldCodec<BlendDefinition>::Write(d.BlendModeStart)},
-            {"BlendModeEnd", FieldCodec<BlendDefinition>::Write(d.BlendModeEnd)}};
+void FieldCodec<game::Dialogues>::Write(const game::Dialogues& d, nlohmann::json& out) {
+    out = nlohmann::json{{"Human", codec::WriteValue(d.Human)},
+                         {"AtEndDefaultState", d.AtEndDefaultState},
+                         {"dialogue", codec::WriteValue(d.dialogue)},
+                         {"DialogueEndEvent", codec::WriteValue(d.DialogueEndEvent)},
+                         {"Focus", codec::WriteValue(d.Focus)},
+                         {"FiledOfview", d.FiledOfview},
+                         {"BlendModeStart", codec::WriteValue(d.BlendModeStart)},
+                         {"BlendModeEnd", codec::WriteValue(d.BlendModeEnd)}};
 }
 
 } // namespace engine

@@ -38,5 +38,5 @@ template <>
 struct engine::FieldCodec<game::Dialogues> {
     static constexpr const char* kName = "dialogue";
     static bool Read(const nlohmann::json& j, game::Dialogues& out, ReadContext& ctx);
-    static nlohmann::json Write(const game::Dialogues& d);
+    static void Write(const game::Dialogues& d, nlohmann::json& out);
 };
