@@ -54,7 +54,6 @@ int IkSystem::SolverCount() const {
 void IkSystem::LateFrame(World&) { SolveAll(); }
 
 void IkSystem::SolveAll() {
-    m_Solving = true;
     for (auto& list : m_Solvers) {
         const size_t count = list.size(); // solvers enabled by a solve wait for the next frame
         for (size_t i = 0; i < count; ++i) {
@@ -62,7 +61,6 @@ void IkSystem::SolveAll() {
             if (s && s->IsActiveAndEnabled() && !s->IsDestroyPending()) s->Solve();
         }
     }
-    m_Solving = false;
     if (!m_HasHoles) return;
     for (auto& list : m_Solvers) {
         size_t out = 0;

@@ -34,7 +34,6 @@ private:
     World& m_World;
     std::array<std::vector<IkSolver*>, IkSolver::kStageCount> m_Solvers;
     bool m_HasHoles = false;
-    bool m_Solving = false;
 };
 
 } // namespace engine
