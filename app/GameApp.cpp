@@ -80,6 +80,7 @@ bool LoadScript(const Options& options, GameSession& session, std::optional<engi
     }
     script->SetErrorHandler([](std::string_view message) { engine::Log::Error(message); });
     script->SetUiPointResolver([&session](std::string_view path) { return session.Ui().ScreenCentreOf(path); });
+    script->SetUiTapCheck([&session](std::string_view path) { return session.Ui().TapMissOf(path); });
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/core/reflect/Registry.h"
 #include "engine/data/FieldCodecs.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/camera/CameraManager.h"
 #include "game/character/ControllerInputManager.h"
@@ -46,6 +47,11 @@ void GameManager::InitAllBehavior() {
 }
 
 void GameManager::Update() {
+    // A touch screen shows itself by its first touch: from then on the camera orbits by touch.
+    if (!Mobile) {
+        const engine::Input* input = GetWorld().Service<engine::Input>();
+        if (input && input->TouchScreenSeen()) Mobile = true;
+    }
     if (!m_TickUpdate.Empty()) m_TickUpdate.Invoke();
 }
 

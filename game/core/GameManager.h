@@ -29,6 +29,7 @@ public:
     m_InitAll m_InitAllBehavior;
     TickUpdate m_TickUpdate;
     FixedTickUpdate m_FixedTickUpdate;
+    /// Touch controls: set at start on a touch platform, and by the first touch of the session.
     bool Mobile = false;
     engine::Ref<engine::Animator> CurrentPlayer;
     std::vector<engine::Ref<engine::Animator>> AllPlayers;
