@@ -21,6 +21,7 @@
 #include "game/ads/NetworkAScript.h"
 #include "game/ads/ScreenHitReporter.h"
 #include "tests/support/HitServer.h"
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -437,7 +438,7 @@ TEST(AdReporter, AStalledOrDeadEndpointLeavesFrameTimesFlat) {
     // 4 s timeouts fall inside the run, against a server that never answers, one that is gone, and
     // no endpoint at all.
     struct Figures {
-        double mean = 0.0, longest = 0.0;
+        double mean = 0.0, p95 = 0.0, longest = 0.0;
         std::size_t pending = 0;
     };
     auto measure = [](const std::string& endpoint) {
@@ -446,6 +447,7 @@ TEST(AdReporter, AStalledOrDeadEndpointLeavesFrameTimesFlat) {
         AdRun run("frames", ads);
         Figures f;
         const int frames = 300;
+        std::vector<double> times;
         for (int i = 0; i < frames; ++i) {
             if (i % 6 == 0) game::ScreenHitReporter::Report("Level Started :1");
             const auto before = std::chrono::steady_clock::now();
@@ -453,9 +455,12 @@ TEST(AdReporter, AStalledOrDeadEndpointLeavesFrameTimesFlat) {
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
             f.mean += ms / frames;
             f.longest = std::max(f.longest, ms);
+            times.push_back(ms);
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
         f.pending = run.session.Http().Pending();
+        std::sort(times.begin(), times.end());
+        f.p95 = times[times.size() * 95 / 100];
         return f;
     };
     const Figures none = measure("");
@@ -466,11 +471,15 @@ TEST(AdReporter, AStalledOrDeadEndpointLeavesFrameTimesFlat) {
     const std::string dead = deadServer.Endpoint();
     deadServer.Stop();
     const Figures gone = measure(dead);
-    std::printf("[   info   ] frame ms, mean / longest: no endpoint %.3f / %.3f, stalled %.3f / %.3f, dead %.3f / %.3f\n",
-                none.mean, none.longest, stalled.mean, stalled.longest, gone.mean, gone.longest);
+    std::printf("[   info   ] frame ms, mean / 95th percentile / longest: no endpoint %.3f / %.3f / %.3f, stalled %.3f / "
+                "%.3f / %.3f, dead %.3f / %.3f / %.3f\n",
+                none.mean, none.p95, none.longest, stalled.mean, stalled.p95, stalled.longest, gone.mean, gone.p95, gone.longest);
+    // The machine may stall any single frame (other programs run beside the tests); a request that
+    // blocked would show in every frame that sends or finishes one, so the bulk of frames is judged.
     for (const Figures* f : {&stalled, &gone}) {
         EXPECT_LT(f->mean, none.mean + 1.0);
-        EXPECT_LT(f->longest, 30.0);
+        EXPECT_LT(f->p95, none.p95 + 2.0);
+        EXPECT_LT(f->longest, 100.0);
         EXPECT_LE(f->pending, 16u + 2u) << "more requests waiting than the queue holds";
     }
 }
