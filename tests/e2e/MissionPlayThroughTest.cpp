@@ -289,6 +289,7 @@ TEST(MissionMouseHunt, CatchingTwoMiceWhenTheCountdownRunsOutFailsTheLevel) {
 // At 1920 x 1080 the soap waits at the bottom right of the middle and the bath's camera holds the
 // cat in the tub at the centre of the screen; the shower button comes up above the soap.
 constexpr const char* kShowerBtn = "Activities/BathTime/Bath/UI/ShowerBtn";
+constexpr const char* kDialogueNext = "StoryUI/DialogueBox/Panel/NextBtn";
 constexpr const char* kToolAt = "1390 330";
 constexpr const char* kCatAt = "960 540";
 
@@ -297,17 +298,23 @@ void RubTheCat(Script& s, double at, double seconds) {
     s.Touch(at, kToolAt).MoveTo(at + 0.2, "1200 450").MoveTo(at + 0.4, kCatAt).Release(at + 0.4 + seconds);
 }
 
+/// Mum's call before the bath (she takes the briefing's place): her four lines, one press of the box's
+/// next button each; the last one ends the dialogue and the grooming begins as the camera blends to the tub.
+void ListenToMum(Script& s) {
+    for (double at : {2.0, 2.8, 3.6, 4.4}) s.Tap(at, kDialogueNext);
+}
+
 TEST(MissionBathTime, SoapingThenShoweringTheCatCompletesTheLevel) {
     Mission m(4, "bath-win");
     Script s;
-    s.Tap(1.5, kInfoGo);
-    RubTheCat(s, 3.0, 2.0);       // half a bar of soap, then let go
-    s.Tap(6.0, kShowerBtn);       // not up yet: only a full bar of soap brings it
-    RubTheCat(s, 7.0, 2.5);       // the rest of the soap
-    s.Tap(10.5, kShowerBtn);
-    RubTheCat(s, 11.0, 4.5);      // the shower
-    s.Tap(17.0, kCompleteNext).Quit(18.0);
-    auto r = m.Play(s, 20.0);
+    ListenToMum(s);
+    RubTheCat(s, 8.0, 2.0);       // half a bar of soap, then let go
+    s.Tap(11.0, kShowerBtn);      // not up yet: only a full bar of soap brings it
+    RubTheCat(s, 12.0, 2.5);      // the rest of the soap
+    s.Tap(15.5, kShowerBtn);
+    RubTheCat(s, 16.0, 4.5);      // the shower
+    s.Tap(22.0, kCompleteNext).Quit(23.0);
+    auto r = m.Play(s, 25.0);
     const auto errors = Errors(r.out);
     ASSERT_EQ(errors.size(), 1u) << r.out;
     EXPECT_NE(errors[0].find("no UI object at 'Activities/BathTime/Bath/UI/ShowerBtn'"), std::string::npos) << errors[0];
@@ -321,10 +328,10 @@ TEST(MissionBathTime, SoapingThenShoweringTheCatCompletesTheLevel) {
 TEST(MissionBathTime, TheToolHeldAwayFromTheCatFillsNothing) {
     Mission m(4, "bath-away");
     Script s;
-    s.Tap(1.5, kInfoGo);
-    s.Touch(3.0, kToolAt).MoveTo(3.2, "300 900").Release(9.0);  // over the bathroom wall, for longer than a bar takes
-    s.Tap(10.0, kShowerBtn).Quit(11.0);
-    auto r = m.Play(s, 12.0);
+    ListenToMum(s);
+    s.Touch(8.0, kToolAt).MoveTo(8.2, "300 900").Release(14.0);  // over the bathroom wall, for longer than a bar takes
+    s.Tap(15.0, kShowerBtn).Quit(16.0);
+    auto r = m.Play(s, 17.0);
     EXPECT_FALSE(r.Has("[info] True (Activities/BathTime/Bath/UI/Tool)")) << r.out;
     EXPECT_TRUE(r.Has("no UI object at 'Activities/BathTime/Bath/UI/ShowerBtn'")) << "the soap phase never ended";
 }

@@ -124,22 +124,25 @@ TEST(StoryPlayThrough, LevelOnesCutsceneSkippedHandsTheCatBackAtOnce) {
     EXPECT_GT(Distance(r.At("Camera", 5.0), 4.75, 1.75, 0.75), 1.0) << "no breakfast shot after the skip";
 }
 
-TEST(StoryPlayThrough, MumsCallBeforeLevelFourIsClickedThroughAndTheCatGoesOn) {
+TEST(StoryPlayThrough, MumsCallBeforeLevelFourIsClickedThroughToTheGrooming) {
     // Four presses of the box's next button: three more lines, then the end. The stick is held from 1 s.
-    std::string script = "0.6 tap " + std::string(kInfoGo) + "\n1.0 axis Vertical 1\n";
+    // Mum's first line takes the briefing away: its Go button is not there to tap.
+    std::string script = "1.0 axis Vertical 1\n2.0 tap " + std::string(kInfoGo) + "\n";
     for (double at : {3.0, 4.5, 6.0, 7.5}) script += std::to_string(at) + " tap " + kNext + "\n";
     script += "11.0 axis Vertical 0\n";
     StoryRun r = Play(4, "level4-call", script, 12.0);
     ASSERT_EQ(r.result.exitCode, 0) << r.result.err;
-    EXPECT_TRUE(Problems(r.result.out).empty()) << r.result.out;
+    const auto problems = Problems(r.result.out);
+    ASSERT_EQ(problems.size(), 1u) << r.result.out;
+    EXPECT_NE(problems[0].find("tap: no UI object at '" + std::string(kInfoGo) + "'"), std::string::npos) << problems[0];
 
     // Mum calls from the bathroom door; the camera is on her while she talks.
     EXPECT_LT(Distance(r.At("People/Mum", 2.0), 3.2, 2.9, 1.7), 0.05) << "mum has come to the bathroom to call";
     EXPECT_LT(Distance(r.At("Camera", 3.0), 1.6, 4.25, 2.45), 0.05) << "the dialogue's focus shot";
     const Sample catAt2 = r.At("Characters/Cat", 2.0);
     EXPECT_LT(Moved(r.At("Characters/Cat", 7.0), catAt2), 0.01) << "the stick moves nothing while mum talks";
-    // After the last press control comes back and the camera returns to the cat.
-    EXPECT_GT(Moved(r.At("Characters/Cat", 11.0), catAt2), 0.5) << "the cat walks on after the dialogue";
+    // After the last press the grooming begins: the cat is put in the tub and the camera leaves mum.
+    EXPECT_LT(Distance(r.At("Characters/Cat", 11.0), 4.45, 3.02, 1.1), 0.1) << "the cat in the tub for its bath";
     EXPECT_GT(Distance(r.At("Camera", 11.0), 1.6, 4.25, 2.45), 0.5) << "the camera has left mum";
     EXPECT_LT(Distance(r.At("People/Mum", 11.0), 3.2, 2.9, 1.7), 0.05) << "mum waits in the bathroom";
 }
