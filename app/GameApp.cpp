@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputScript.h"
-#include "engine/platform/DebugUi.h"
+#include "engine/tools/DebugUi.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/QuitRequest.h"
 #include "engine/platform/SdlInputDevice.h"
@@ -80,6 +80,7 @@ bool LoadScript(const Options& options, GameSession& session, std::optional<engi
     }
     script->SetErrorHandler([](std::string_view message) { engine::Log::Error(message); });
     script->SetUiPointResolver([&session](std::string_view path) { return session.Ui().ScreenCentreOf(path); });
+    script->SetUiTapCheck([&session](std::string_view path) { return session.Ui().TapMissOf(path); });
     return true;
 }
 

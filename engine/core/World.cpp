@@ -130,6 +130,15 @@ GameObject* World::Find(std::string_view path) const {
     return nullptr;
 }
 
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (auto& scene : m_Scenes) {
+        if (!scene->IsLive() || scene->IsUnloading()) continue;
+        for (auto& object : scene->Objects())
+            if (object->ActiveInHierarchy() && !object->IsDestroyPending() && object->Tag() == tag) return object.get();
+    }
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- services and systems
 
 void World::RemoveSystem(System& system) { std::erase(m_Systems, &system); }

@@ -62,6 +62,9 @@ public:
     void Destroy(Object* target, float delay = 0.0f);
     /// Finds an object by path in any live scene, "Root/Child".
     GameObject* Find(std::string_view path) const;
+    /// The first active object with this tag in the live scenes, or null. Walks every object: call it
+    /// when something starts, not every frame.
+    GameObject* FindWithTag(std::string_view tag) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (auto& scene : m_Scenes) {

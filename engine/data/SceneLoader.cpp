@@ -252,7 +252,7 @@ bool SceneLoader::ReadOverrides(const nlohmann::json& list, Unit& unit, GameObje
             continue;
         }
         for (auto it = desc.begin(); it != desc.end(); ++it)
-            if (it.key() != "object" && it.key() != "type" && it.key() != "fields" && it.key() != "comment")
+            if (it.key() != "object" && it.key() != "type" && it.key() != "enabled" && it.key() != "fields" && it.key() != "comment")
                 unit.Error(entry, "unknown key \"" + it.key() + "\"");
         // The object inside the copy, by its path from the copy's root; none or "" is the root itself.
         GameObject* target = &copy;
@@ -298,7 +298,12 @@ bool SceneLoader::ReadOverrides(const nlohmann::json& list, Unit& unit, GameObje
             unit.Error(targetPath, "the copy's object has no " + typeName + " to override");
             continue;
         }
-        if (!desc.contains("fields") || !desc["fields"].is_object()) {
+        if (desc.contains("enabled")) {
+            if (!desc["enabled"].is_boolean()) unit.Error(targetPath + ": " + typeName, "\"enabled\" must be true or false");
+            else component->SetEnabled(desc["enabled"].get<bool>());
+        }
+        if (!desc.contains("fields")) continue;
+        if (!desc["fields"].is_object()) {
             unit.Error(targetPath + ": " + typeName, "\"fields\" must be an object of field names to values");
             continue;
         }
@@ -415,6 +420,11 @@ bool SceneLoader::ResolveFixups(Unit& unit) {
         if (!fixup.assign(*matches.front(), fixup.componentType, error)) unit.Error(fixup.where, error);
     }
     fixups.clear();
+    for (const ReadContext::PrefabCheck& check : unit.ctx.PrefabChecks()) {
+        std::string error;
+        if (!Prefab(check.name, error)) unit.Error(check.where, error);
+    }
+    unit.ctx.PrefabChecks().clear();
     return !unit.failed;
 }
 

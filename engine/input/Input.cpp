@@ -391,6 +391,7 @@ int Input::FingersDown() const {
 }
 
 bool Input::TouchDown(int fingerId, glm::vec2 position) {
+    if (fingerId != MouseFingerId) m_TouchScreenSeen = true;
     if (TouchSlot* slot = FindTouchSlot(fingerId)) {
         if (slot->IsFingerDown()) {
             TouchMove(fingerId, position);

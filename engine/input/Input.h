@@ -154,6 +154,9 @@ public:
     bool MouseEmulatesTouch() const { return m_MouseEmulatesTouch; }
 
     // Touches.
+    /// True once a finger (not the mouse's stand-in touch) has touched the screen in this session: the
+    /// device has a touch screen.
+    bool TouchScreenSeen() const { return m_TouchScreenSeen; }
     /// Touches of this frame, in the order they began (including those that end in this frame).
     int TouchCount() const { return m_TouchCount; }
     const Touch& GetTouch(int index) const;
@@ -168,6 +171,7 @@ public:
 private:
     static constexpr int SourceCount = static_cast<int>(InputSource::Count);
     static constexpr int TouchSlots = MaxTouches * 2;  // fingers down plus fingers lifted this frame
+    bool m_TouchScreenSeen = false;
 
     // Held state with one-frame edges, held by up to eight sources (one bit each).
     struct Switch {

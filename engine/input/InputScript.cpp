@@ -296,6 +296,10 @@ void InputScript::Start(const Command& command, Input& input) {
             Report(command, "tap: every finger is already down");
             return;
         }
+        if (m_CheckTap) {
+            const std::string miss = m_CheckTap(command.name);
+            if (!miss.empty()) Warn(command, "tap: " + Quoted(command.name) + " is not what the finger hits: it lands on " + miss);
+        }
         input.TouchDown(finger, *point);
         SetFingerHeld(finger, true);
         m_Active.push_back({Kind::Tap, index, finger, false});
@@ -412,6 +416,14 @@ void InputScript::Report(const Command& command, std::string_view message) {
         m_OnError(text);
     else
         Log::Error(text);
+}
+
+void InputScript::Warn(const Command& command, std::string_view message) {
+    const std::string text = m_FileName + ":" + std::to_string(command.line) + ": " + std::string(message);
+    if (m_OnWarning)
+        m_OnWarning(text);
+    else
+        Log::Warning(text);
 }
 
 } // namespace engine

@@ -41,12 +41,20 @@ public:
     /// scene path; empty when there is none. Set by the UI layer.
     using UiPointResolver = std::function<std::optional<glm::vec2>(std::string_view path)>;
     using ErrorHandler = std::function<void(std::string_view message)>;
+    /// Empty when a finger at the centre of the UI object at a path reaches it, else what it lands on
+    /// instead. Set by the UI layer.
+    using UiTapCheck = std::function<std::string(std::string_view path)>;
 
     /// The script, or empty with `error` holding one line per bad line: "FILE:LINE: what is wrong".
     static std::optional<InputScript> Parse(std::string_view text, std::string_view fileName, std::string& error);
     static std::optional<InputScript> Load(const std::string& path, std::string& error);
 
     void SetUiPointResolver(UiPointResolver resolver) { m_ResolveUiPoint = std::move(resolver); }
+    /// With a check, a `tap` whose finger lands on something else (a panel lying over the button) is
+    /// still made, as a finger would, and reported as a warning naming what it hit.
+    void SetUiTapCheck(UiTapCheck check) { m_CheckTap = std::move(check); }
+    /// Receives warnings ("FILE:LINE: ..."); without a handler they go to the warning log.
+    void SetWarningHandler(ErrorHandler handler) { m_OnWarning = std::move(handler); }
     /// Receives errors found while playing ("FILE:LINE: ..."): a tap whose path does not resolve, a
     /// move of a finger that is not down. The command is skipped and the script goes on. Without a
     /// handler they go to the error log.
@@ -98,6 +106,7 @@ private:
     bool FingerHeld(int finger) const { return (m_Fingers >> finger) & 1u; }
     void SetFingerHeld(int finger, bool held);
     void Report(const Command& command, std::string_view message);
+    void Warn(const Command& command, std::string_view message);
 
     std::string m_FileName;
     std::vector<Command> m_Commands;
@@ -107,7 +116,9 @@ private:
     const Input* m_BoundInput = nullptr;
     bool m_QuitRequested = false;
     UiPointResolver m_ResolveUiPoint;
+    UiTapCheck m_CheckTap;
     ErrorHandler m_OnError;
+    ErrorHandler m_OnWarning;
 };
 
 } // namespace engine

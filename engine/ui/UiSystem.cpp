@@ -173,6 +173,20 @@ std::optional<glm::vec2> UiSystem::ScreenCentreOf(std::string_view scenePath) co
     return rect->ScreenRect().Centre();
 }
 
+std::string UiSystem::TapMissOf(std::string_view scenePath) {
+    const GameObject* named = m_World.Find(scenePath);
+    const std::optional<glm::vec2> centre = ScreenCentreOf(scenePath);
+    if (!named || !centre) return {};
+    const Graphic* hit = Raycast(*centre);
+    if (!hit) return {};   // nothing takes the tap; nothing else is pressed either
+    const GameObject* hitObject = &hit->GetGameObject();
+    for (const GameObject* o = hitObject; o; o = o->Parent())
+        if (o == named) return {};   // the object itself or one of its children
+    for (const GameObject* o = named->Parent(); o; o = o->Parent())
+        if (o == hitObject) return {};   // the button whose label was named
+    return "'" + hitObject->Path() + "'";
+}
+
 // ---------------------------------------------------------------- pointers
 
 namespace {

@@ -77,6 +77,10 @@ public:
     std::optional<glm::vec2> ScreenCentreOf(std::string_view scenePath) const;
     /// The top-most raycast target at a screen point now, or null.
     Graphic* Raycast(glm::vec2 screenPoint);
+    /// For the input script's `tap PATH`: empty when a finger at the centre of the object at PATH
+    /// reaches that object (its own raycast target, one of its children's, or that of the object it
+    /// belongs to) or nothing at all; otherwise the quoted scene path of what the finger lands on instead.
+    std::string TapMissOf(std::string_view scenePath);
 
     // Called by the components as they are enabled and disabled.
     void Register(Canvas& canvas);

@@ -201,6 +201,14 @@ void VehicleController::FixedUpdate() {
     for (int i = 0; i < m_Vehicle->getNumWheels(); ++i)
         if (m_Vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact) ++m_WheelsOnGround;
     if (m_WheelsOnGround == 0) Upright(dt);
+    if (!m_Steering && headingHold > 0.0f) {
+        // Straight ahead unless steered: damp the spin about the board's own up axis.
+        const glm::vec3 up = GetNode().Up();
+        const glm::vec3 spin = ToGlm(m_Chassis->getAngularVelocity());
+        const float yaw = glm::dot(spin, up);
+        const float keep = std::max(0.0f, 1.0f - headingHold * dt);
+        m_Chassis->setAngularVelocity(ToBt(spin - up * (yaw * (1.0f - keep))));
+    }
 }
 
 void VehicleController::Drive(float dt) {
@@ -254,6 +262,7 @@ void VehicleController::Drive(float dt) {
     // Steering eases in and narrows with speed.
     const float range = maxSteerAngle * (1.0f - (1.0f - highSpeedSteer) * Clamp01(absSpeed / top));
     const float target = steerInput * range;
+    m_Steering = std::abs(steerInput) > 0.05f;
     const float step = steerSpeed * dt;
     m_Steer += std::clamp(target - m_Steer, -step, step);
 
@@ -321,6 +330,7 @@ PURRVALE_REGISTER(VehicleController) {
     type.Field("nitrousBoost", &VehicleController::nitrousBoost);
     type.Field("nitrousSeconds", &VehicleController::nitrousSeconds);
     type.Field("airUpright", &VehicleController::airUpright);
+    type.Field("headingHold", &VehicleController::headingHold);
     type.Field("maxSpeed", &VehicleController::maxSpeed);
     type.Field("gears", &VehicleController::gears);
     type.Field("maxEngineRPM", &VehicleController::maxEngineRPM);

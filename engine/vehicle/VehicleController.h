@@ -95,6 +95,9 @@ public:
     /// Torque that turns the chassis back upright while no wheel touches the ground, per radian of tilt
     /// per unit of mass.
     float airUpright = 8.0f;
+    /// Share of the turning about its up axis the board loses per second while it is not steered: a
+    /// knock (a ramp's edge, a landing) does not send it off its line.
+    float headingHold = 6.0f;
 
     // The seven settings (see VehicleSettings); the designer's values are the starting profile.
     float maxSpeed = 10.0f;
@@ -167,6 +170,7 @@ private:
     float m_NitrousLeft = 0.0f;
     bool m_NitrousBurning = false;
     bool m_NitrousWasOn = false;
+    bool m_Steering = false;
     int m_WheelsOnGround = 0;
     int m_SteerParam = 0, m_SpeedParam = 0;
 };

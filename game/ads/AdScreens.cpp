@@ -75,6 +75,7 @@ bool AdScreens::ShowFullScreen(const Creative& creative, FullScreenKind kind, st
                                                     : settings.interstitialCloseSeconds;
     m_ShownSeconds = -1;
     m_Events = std::move(events);
+    m_Network = network;
     if (engine::Image* picture = Picture.Get()) picture->SetSprite(creative.image);
     SetText(Headline, creative.headline);
     SetText(Body, creative.body);
@@ -120,6 +121,7 @@ void AdScreens::Update() {
 void AdScreens::CloseFullScreen() {
     if (!m_Showing || !CloseShown()) return;
     m_Showing = false;
+    m_Network.clear();
     const bool finished = m_Kind != FullScreenKind::Rewarded || m_Elapsed >= m_Length;
     Show(FullScreen, false);
     Show(Close, false);
@@ -180,6 +182,7 @@ int AdScreens::ShowBanner(int slot, const Creative& creative, BannerSize size, B
     if (auto* headline = ChildComponent<engine::Text>(*object, "Headline")) headline->SetText(creative.headline);
     m_Slots[slot].clicked = std::move(clicked);
     m_Slots[slot].creative = creative.name;
+    m_Slots[slot].network = network;
     object->SetActive(true);
     return slot;
 }
@@ -198,6 +201,11 @@ void AdScreens::ClickBanner(int slot) {
 std::string AdScreens::BannerShowing(int slot) const {
     if (slot < 0 || slot >= static_cast<int>(m_Slots.size())) return {};
     return m_Slots[slot].creative;
+}
+
+std::string AdScreens::BannerNetwork(int slot) const {
+    if (slot < 0 || slot >= static_cast<int>(m_Slots.size())) return {};
+    return m_Slots[slot].network;
 }
 
 PURRVALE_REGISTER(AdScreens) {

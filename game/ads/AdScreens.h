@@ -68,6 +68,10 @@ public:
     bool CloseShown() const;
     /// The slot's current creative name, empty when the slot is hidden.
     std::string BannerShowing(int slot) const;
+    /// The network whose banner is in the slot ("network F"), empty when hidden.
+    std::string BannerNetwork(int slot) const;
+    /// The network of the full-screen ad on screen, empty when none is up.
+    const std::string& FullScreenNetwork() const { return m_Network; }
 
     void Awake() override;
     void Update() override;
@@ -84,9 +88,11 @@ private:
     float m_Length = 0.0f;
     int m_ShownSeconds = -1;
     FullScreenEvents m_Events;
+    std::string m_Network;
     struct Slot {
         std::function<void()> clicked;
         std::string creative;
+        std::string network;
     };
     std::vector<Slot> m_Slots;
 };

@@ -10,7 +10,10 @@ namespace game {
 
 namespace {
 
+// The settings in use and the content folder they were read from (empty when set by Use).
 std::optional<AdSettings> g_Current;
+std::filesystem::path g_CurrentRoot;
+bool g_Overridden = false;
 
 void ReadText(const nlohmann::json& section, const char* sectionName, const char* key, std::string& out) {
     if (!section.contains(key)) {
@@ -102,16 +105,32 @@ AdSettings AdSettings::Read(const std::filesystem::path& contentRoot) {
 }
 
 const AdSettings& AdSettings::Current() {
-    if (!g_Current) {
-        engine::World* world = engine::World::Current();
-        engine::SceneManager* scenes = world ? world->Service<engine::SceneManager>() : nullptr;
-        g_Current = scenes ? Read(scenes->Loader().Paths().Root()) : AdSettings{};
+    if (g_Overridden && g_Current) return *g_Current;
+    engine::World* world = engine::World::Current();
+    engine::SceneManager* scenes = world ? world->Service<engine::SceneManager>() : nullptr;
+    if (!scenes) {
+        // No content to read (tools, a world being torn down): defaults, and nothing is remembered.
+        static const AdSettings kNone;
+        return g_Current ? *g_Current : kNone;
+    }
+    const std::filesystem::path& root = scenes->Loader().Paths().Root();
+    if (!g_Current || g_CurrentRoot != root) {
+        g_Current = Read(root);
+        g_CurrentRoot = root;
     }
     return *g_Current;
 }
 
-void AdSettings::Use(AdSettings settings) { g_Current = std::move(settings); }
+void AdSettings::Use(AdSettings settings) {
+    g_Current = std::move(settings);
+    g_CurrentRoot.clear();
+    g_Overridden = true;
+}
 
-void AdSettings::Reset() { g_Current.reset(); }
+void AdSettings::Reset() {
+    g_Current.reset();
+    g_CurrentRoot.clear();
+    g_Overridden = false;
+}
 
 } // namespace game

@@ -56,7 +56,8 @@ struct AdSettings {
     /// default (empty texts, full fill), so a bad file never stops the game.
     static AdSettings Read(const std::filesystem::path& contentRoot);
 
-    /// The settings in use: read from the running world's content the first time, or set by Use.
+    /// The settings in use: those set by Use, else read from the running world's content folder
+    /// (again whenever that folder changes).
     static const AdSettings& Current();
     static void Use(AdSettings settings);
     /// Forgets the settings in use (the next Current reads them again).

@@ -82,7 +82,11 @@ void ScreenHitReporter::Send(bool event, std::string_view first, std::string_vie
     m_Url = endpoint;
     m_Url.push_back(endpoint.find('?') == std::string::npos ? '?' : '&');
     m_Url += HitQuery(event, first, second);
-    if (!http->Get(m_Url)) engine::Log::Warning("Analytics: hit dropped (queue full or the endpoint is not http)", this);
+    const bool queued = http->Get(m_Url);
+    // One line when hits start being dropped, not one per hit while the endpoint stays unreachable.
+    if (!queued && !m_Dropping)
+        engine::Log::Warning("Analytics: hits are being dropped (the endpoint is slow or not http)", this);
+    m_Dropping = !queued;
 }
 
 void ScreenHitReporter::LogScreen(const std::string& title) {

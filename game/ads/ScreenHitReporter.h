@@ -58,6 +58,7 @@ private:
     void Send(bool event, std::string_view first, std::string_view second);
 
     bool m_Prepared = false;
+    bool m_Dropping = false;
     std::string m_Url;
 };
 

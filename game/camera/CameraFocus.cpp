@@ -1,6 +1,8 @@
 #include "game/camera/CameraFocus.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/core/reflect/Registry.h"
 #include "engine/data/FieldCodecs.h"
@@ -56,8 +58,10 @@ engine::Routine CameraFocus::FocusNumerator() {
             if (LookAtPlayer) cam->LookAt = &player->GetNode();
         }
     }
+    if (VirtualCameraFocus.Get()) ++m_CameraShown;
     FocusHud(OffControls);
     SetPlayerControl(!OffControls);
+    if (OffControls) ++m_ControlHeld;
     co_await engine::WaitSeconds(StartEventDelay);
 
     if (!On_VirtualCameraFocus_Start.Empty()) On_VirtualCameraFocus_Start.Invoke();
@@ -82,7 +86,22 @@ engine::Routine CameraFocus::EndManulayNumerator() {
     GetGameObject().SetActive(!DisableAtEnd);
 }
 
+void CameraFocus::OnDisable() {
+    // Switched off part-way: the routines end here, so nothing else would hand control back. A scene
+    // being unloaded takes the player and the HUD with it.
+    const bool held = m_ControlHeld > 0, shown = m_CameraShown > 0;
+    m_ControlHeld = 0;
+    m_CameraShown = 0;
+    if (GetGameObject().GetScene().IsUnloading()) return;
+    if (shown) SwitchFocusCameraOff();
+    if (held) {
+        FocusHud(false);
+        SetPlayerControl(true);
+    }
+}
+
 void CameraFocus::SwitchFocusCameraOff() {
+    if (m_CameraShown > 0) --m_CameraShown;
     if (engine::VirtualCamera* cam = VirtualCameraFocus.Get()) {
         cam->GetGameObject().SetActive(false);
         cam->Priority = 0;
@@ -90,6 +109,7 @@ void CameraFocus::SwitchFocusCameraOff() {
 }
 
 void CameraFocus::FinishShot() {
+    if (m_ControlHeld > 0) --m_ControlHeld;
     if (!On_VirtualCameraFocus_End.Empty()) On_VirtualCameraFocus_End.Invoke();
     FocusHud(!OnControls);
     SetPlayerControl(OnControls);

@@ -20,7 +20,8 @@ namespace game {
 ///   OnControls the HUD and the player's control come back.
 /// `FocusEnd` ends a held shot the same way from "the focus camera goes" and then deactivates this
 /// component's object when DisableAtEnd. Each call starts an independent routine; deactivating this
-/// object stops them all.
+/// object stops them all, and a shot it stops part-way gives back what it took: the focus camera goes,
+/// and the player's control and the HUD come back (without the end event).
 ///
 /// Designer fields: "FocusTimer" (5), "Priority" (11), "BlendModeStart" and "BlendModeEnd" (ease in
 /// and out over 2 s), "OffControls" (true), "OnControls" (true), "StartDelay", "StartEventDelay",
@@ -56,12 +57,18 @@ public:
     engine::Routine EndManulayNumerator();
 
     void Start() override;
+    void OnDisable() override;
 
 private:
     /// The focus camera leaves the queue; the brain blends back with whatever default blend it has.
     void SwitchFocusCameraOff();
     /// The end event, then the HUD's controls and the player's control as OnControls says.
     void FinishShot();
+
+    /// Shots under way that took the player's control; each gives it back when it finishes.
+    int m_ControlHeld = 0;
+    /// Shots under way that have switched the focus camera on.
+    int m_CameraShown = 0;
 };
 
 } // namespace game

@@ -4,13 +4,15 @@
 #include "engine/core/World.h"
 #include "engine/core/reflect/Registry.h"
 #include "engine/data/FieldCodecs.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/camera/CameraManager.h"
 #include "game/character/ControllerInputManager.h"
+#include "game/core/StoredInstance.h"
 
 namespace game {
 
-engine::Ref<GameManager> GameManager::s_Instance;
+engine::Ref<GameManager> GameManager::_Instance;
 
 namespace {
 bool s_MobilePlatform = false;
@@ -23,17 +25,16 @@ ControllerInputManager* ReaderOf(const engine::Ref<engine::Animator>& character)
 
 void GameManager::SetMobilePlatform(bool mobile) { s_MobilePlatform = mobile; }
 
-GameManager* GameManager::Instance() {
-    GameManager* stored = s_Instance.Get();
-    if (stored && !stored->IsDestroyPending()) return stored;
-    engine::World* world = engine::World::Current();
-    GameManager* found = world ? world->FindObjectOfType<GameManager>() : nullptr;
-    s_Instance = found;
-    return found;
+GameManager* GameManager::Instance() { return StoredOrFound(_Instance); }
+
+void GameManager::WarnNoManager(const char* purpose, const engine::Component& component) {
+    engine::Log::Warning(std::string("no GameManager in the loaded scenes to ") + purpose +
+                             ": set InitFromGameManager to false for a scene without one",
+                         &component);
 }
 
 void GameManager::Awake() {
-    if (!Instance()) s_Instance = this;
+    if (!Instance()) _Instance = this;
 }
 
 void GameManager::Start() { InitAllBehavior(); }
@@ -46,6 +47,11 @@ void GameManager::InitAllBehavior() {
 }
 
 void GameManager::Update() {
+    // A touch screen shows itself by its first touch: from then on the camera orbits by touch.
+    if (!Mobile) {
+        const engine::Input* input = GetWorld().Service<engine::Input>();
+        if (input && input->TouchScreenSeen()) Mobile = true;
+    }
     if (!m_TickUpdate.Empty()) m_TickUpdate.Invoke();
 }
 

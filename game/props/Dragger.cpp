@@ -76,7 +76,9 @@ void Dragger::Update() {
         }
     }
 
+    // A tool kept in a level's own prefab cannot name the scene's camera: it looks through the main one.
     engine::Camera* camera = cam.Get();
+    if (!camera) camera = engine::Camera::Main(world);
     auto* physics = world.Service<engine::PhysicsWorld>();
     if (!camera || !physics) return;
     const engine::Ray ray = camera->ScreenPointToRay(glm::vec3(pointer, 0.0f));

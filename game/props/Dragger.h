@@ -19,7 +19,7 @@ namespace game {
 /// grows by a quarter per second, the bubbles (or, once the shower button is up, the water) show and
 /// the cat plays its pleased reaction. The first full bar hides the tool and brings up the shower
 /// button with an empty bar; the second completes the activity. Showing the tool again for the
-/// shower is the scene's wiring.
+/// shower is the scene's wiring. Without a `cam` the touch is cast through the main camera.
 class Dragger : public engine::Component {
 public:
     static constexpr float kFillPerSecond = 0.25f;

@@ -38,6 +38,10 @@ public:
         Line(at, "axis Vertical " + std::to_string(v));
         return at + seconds;
     }
+    /// One finger ("X Y" in pixels from the bottom left): down, moved, lifted.
+    Script& Touch(double at, const std::string& xy) { return Line(at, "touch " + xy); }
+    Script& MoveTo(double at, const std::string& xy) { return Line(at, "move " + xy); }
+    Script& Release(double at) { return Line(at, "release"); }
     Script& Quit(double at) { return Line(at, "quit"); }
     const std::string& Text() const { return m_Text; }
 
@@ -229,6 +233,97 @@ TEST(MissionPenaltyKicks, SixMissesInTenFailAtTheTenthKick) {
     ExpectInOrder(r.out, {"[info] 4 (Activities/PenaltyKicks/Kicks/Aim)", "[info] Off target1", "[info] Off target6",
                           "[info] 10 (Activities/PenaltyKicks/Kicks/Aim)"});
     ExpectLost(m, r, "PenaltyKicks");
+}
+
+
+// ---------------------------------------------------------------- level 3: mice in the children's room
+
+constexpr const char* kGoalsOk = "HUD/GoalsPanel/Box/Buttons/OkBtn";
+constexpr const char* kMouseRow = "Activities/MouseHunt/Mice/UI/Goals/Row";
+
+std::string Caught(int n) { return "[info] Caught " + std::to_string(n) + " (Activities/MouseHunt/Mice/Catcher)"; }
+
+// The mice run to and fro between their holes by the west wall and hurry when the cat is near, so
+// the cat waits across each one's way: the white mouse's north of the play rug, then the brown one's
+// by the middle hole, then the grey one's along the south wall.
+double WaitInEachMousesWay(Script& s, double at) {
+    return Walk(s, at, {{'W', 3.3}, {'.', 0.5}, {'N', 0.3}, {'.', 0.5},                 // white
+                        {'S', 3.3}, {'.', 0.5}, {'W', 0.6}, {'.', 8.0},                 // brown
+                        {'S', 1.8}, {'.', 0.5}, {'E', 2.2}, {'.', 0.5}, {'S', 1.4}});   // grey
+}
+
+TEST(MissionMouseHunt, TheGoalsPanelBriefsAndTheThirdCatchCompletesTheLevelWithEachMouseTickedOff) {
+    Mission m(3, "mice-win");
+    Script s;
+    s.Tap(1.5, kInfoGo).Tap(2.0, kGoalsOk);  // the info panel's Go opens the goals panel at this level
+    const double arrived = WaitInEachMousesWay(s, 2.5);
+    const double done = arrived + 12.0;
+    for (int row = 1; row <= 3; ++row) s.Tap(done - 1.0, std::string(kMouseRow) + std::to_string(row) + "/Done");
+    s.Tap(done, kCompleteNext).Quit(done + 1.0);
+    auto r = m.Play(s, done + 5.0);
+    ExpectInOrder(r.out, {Caught(1), Caught(2), Caught(3), "MouseHunt Activity Completed"});
+    EXPECT_FALSE(r.Has("[info] Caught 4"));
+    ExpectWon(m, r, "MouseHunt", 150);
+}
+
+TEST(MissionMouseHunt, CatchingTwoMiceWhenTheCountdownRunsOutFailsTheLevel) {
+    Mission m(3, "mice-lose");
+    Script s;
+    s.Tap(1.5, kInfoGo).Tap(2.0, kGoalsOk);
+    Walk(s, 2.5, {{'W', 3.3}, {'.', 0.5}, {'N', 0.3}, {'.', 0.5}, {'S', 3.3}, {'.', 0.5}, {'W', 0.6}});
+    // A caught mouse is ticked off: the tick is a shown UI object only then.
+    s.Tap(30.0, std::string(kMouseRow) + "3/Done").Tap(30.5, std::string(kMouseRow) + "2/Done");
+    s.Tap(156.0, kFailedRestart).Quit(157.0);
+    auto r = m.Play(s, 160.0);
+    EXPECT_TRUE(r.Has(Caught(2))) << r.out;
+    EXPECT_FALSE(r.Has(Caught(3)));
+    ExpectLost(m, r, "MouseHunt");
+}
+
+
+// ---------------------------------------------------------------- level 4: bath time
+
+// At 1920 x 1080 the soap waits at the bottom right of the middle and the bath's camera holds the
+// cat in the tub at the centre of the screen; the shower button comes up above the soap.
+constexpr const char* kShowerBtn = "Activities/BathTime/Bath/UI/ShowerBtn";
+constexpr const char* kToolAt = "1390 330";
+constexpr const char* kCatAt = "960 540";
+
+/// A finger takes the tool at `at`, carries it onto the cat and holds it there for `seconds`.
+void RubTheCat(Script& s, double at, double seconds) {
+    s.Touch(at, kToolAt).MoveTo(at + 0.2, "1200 450").MoveTo(at + 0.4, kCatAt).Release(at + 0.4 + seconds);
+}
+
+TEST(MissionBathTime, SoapingThenShoweringTheCatCompletesTheLevel) {
+    Mission m(4, "bath-win");
+    Script s;
+    s.Tap(1.5, kInfoGo);
+    RubTheCat(s, 3.0, 2.0);       // half a bar of soap, then let go
+    s.Tap(6.0, kShowerBtn);       // not up yet: only a full bar of soap brings it
+    RubTheCat(s, 7.0, 2.5);       // the rest of the soap
+    s.Tap(10.5, kShowerBtn);
+    RubTheCat(s, 11.0, 4.5);      // the shower
+    s.Tap(17.0, kCompleteNext).Quit(18.0);
+    auto r = m.Play(s, 20.0);
+    const auto errors = Errors(r.out);
+    ASSERT_EQ(errors.size(), 1u) << r.out;
+    EXPECT_NE(errors[0].find("no UI object at 'Activities/BathTime/Bath/UI/ShowerBtn'"), std::string::npos) << errors[0];
+    ExpectInOrder(r.out, {"[info] True (Activities/BathTime/Bath/UI/Tool)", "BathTime Activity Completed"});
+    EXPECT_TRUE(r.Has("BathTime Activity Completed"));
+    const auto prefs = m.Prefs();
+    EXPECT_EQ(Int(prefs, "coins"), kStartCoins + 100);
+    EXPECT_EQ(Int(prefs, "Unlock_level"), 5);
+}
+
+TEST(MissionBathTime, TheToolHeldAwayFromTheCatFillsNothing) {
+    Mission m(4, "bath-away");
+    Script s;
+    s.Tap(1.5, kInfoGo);
+    s.Touch(3.0, kToolAt).MoveTo(3.2, "300 900").Release(9.0);  // over the bathroom wall, for longer than a bar takes
+    s.Tap(10.0, kShowerBtn).Quit(11.0);
+    auto r = m.Play(s, 12.0);
+    EXPECT_FALSE(r.Has("[info] True (Activities/BathTime/Bath/UI/Tool)")) << r.out;
+    EXPECT_TRUE(r.Has("no UI object at 'Activities/BathTime/Bath/UI/ShowerBtn'")) << "the soap phase never ended";
 }
 
 } // namespace

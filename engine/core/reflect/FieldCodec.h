@@ -45,6 +45,13 @@ public:
         m_Fixups.push_back(std::move(fixup));
     }
     std::vector<RefFixup>& Fixups() { return m_Fixups; }
+    /// A prefab named by a field: the loader checks that it can be read once the file is built.
+    void AddPrefabCheck(std::string name) { m_PrefabChecks.push_back({std::move(name), m_Where}); }
+    struct PrefabCheck {
+        std::string name;
+        std::string where;
+    };
+    std::vector<PrefabCheck>& PrefabChecks() { return m_PrefabChecks; }
     void SetWhere(std::string where) { m_Where = std::move(where); }
     const std::string& Where() const { return m_Where; }
 
@@ -52,6 +59,7 @@ private:
     std::string m_Error;
     std::string m_Where;
     std::vector<RefFixup> m_Fixups;
+    std::vector<PrefabCheck> m_PrefabChecks;
 };
 
 template <class T, class Enable = void>

@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 #include "engine/data/EventList.h"
+#include "engine/data/PrefabRef.h"
 #include "engine/core/reflect/Registry.h"
 #include "engine/data/FieldCodecs.h"
 #include "engine/data/SceneLoader.h"
@@ -35,6 +36,7 @@ public:
     std::vector<Ref<GameObject>> flock;
     std::vector<float> weights;
     engine::EventList onPoke;
+    engine::PrefabRef spawn;
 
     std::vector<std::string> calls;
     void Purr() { calls.push_back("Purr"); }
@@ -69,6 +71,7 @@ PURRVALE_REGISTER(Sample) {
     type.Field("flock", &Sample::flock);
     type.Field("weights", &Sample::weights);
     type.Field("onPoke", &Sample::onPoke);
+    type.Field("spawn", &Sample::spawn);
     type.Operation("Purr", &Sample::Purr);
     type.Operation("Say", &Sample::Say);
     type.Operation("Jump", static_cast<void (Sample::*)(float)>(&Sample::Jump));
@@ -108,7 +111,7 @@ TEST(SceneFile, EveryKindOfDesignerValueLoads) {
             "speed": 4, "lives": 9, "brave": true, "label": "Tom", "offset": [1, 0, -1], "tint": "#FF8000",
             "curve": [[0, 0], [1, 2]], "mask": ["Default", "Player"], "mood": "Grumpy",
             "friendObject": "@House/Dog", "friendNode": "@House/Dog", "friendSample": "@House/Dog:Sample",
-            "flock": ["@House/Dog", "@House", null], "weights": [0.5, 1],
+            "flock": ["@House/Dog", "@House", null], "weights": [0.5, 1], "spawn": "Kitten",
             "onPoke": [{"target": "@House/Dog", "operation": "Purr"},
                        {"target": "@House/Dog:Sample", "operation": "Jump", "argument": 2},
                        {"target": "@House/Dog", "operation": "Jump", "argument": 0.5},
@@ -144,6 +147,7 @@ TEST(SceneFile, EveryKindOfDesignerValueLoads) {
     ASSERT_EQ(s->flock.size(), 3u);
     EXPECT_EQ(s->flock[1].Get(), house);
     EXPECT_FALSE(s->flock[2]);
+    EXPECT_EQ(s->spawn.name, "Kitten");
     EXPECT_FALSE(dog->GetComponent<Sample>()->Enabled());
 
     s->onPoke.Invoke();
@@ -198,6 +202,10 @@ TEST(SceneFile, BadFilesAreRefusedWithFileObjectAndField) {
          "scenes/Test.json: K: Sample: unknown field \"sped\""},
         {"override of the wrong kind", R"({"objects": [{"name": "K", "prefab": "Kitten", "overrides": [{"object": "Tail/Tip", "type": "Sample", "fields": {"lives": "many"}}]}]})",
          "scenes/Test.json: K/Tail/Tip: Sample.lives: expected an integer, found the text \"many\""},
+        {"override with a bad flag", R"({"objects": [{"name": "K", "prefab": "Kitten", "overrides": [{"type": "Sample", "enabled": "no"}]}]})",
+         "scenes/Test.json: K: Sample: \"enabled\" must be true or false"},
+        {"override naming a missing prefab", R"({"objects": [{"name": "K", "prefab": "Kitten", "overrides": [{"type": "Sample", "fields": {"spawn": "Nope"}}]}]})",
+         "scenes/Test.json: K: Sample.spawn: prefabs/Nope.json: cannot be read"},
         {"override with a dangling reference", R"({"objects": [{"name": "K", "prefab": "Kitten", "overrides": [{"type": "Sample", "fields": {"friendObject": "@Bowl"}}]}]})",
          "scenes/Test.json: K: Sample.friendObject: reference \"@Bowl\" names no object in this file"},
     };
@@ -242,7 +250,7 @@ TEST(SceneFile, ASceneSetsFieldsOfItsOwnPrefabCopyOnly) {
       {"name": "Pets", "children": [
         {"name": "Kitty", "prefab": "Kitten", "overrides": [
            {"type": "Sample", "fields": {"speed": 7, "friendObject": "@Pets/Bowl", "flock": ["@Pets/Other/Tail", "@Pets/Kitty/Tail/Tip"]}},
-           {"object": "Tail/Tip", "type": "Sample", "fields": {"label": "white tip"}}]},
+           {"object": "Tail/Tip", "type": "Sample", "enabled": false, "fields": {"label": "white tip"}}]},
         {"name": "Other", "prefab": "Kitten"},
         {"name": "Bowl"}
       ]}
@@ -257,10 +265,12 @@ TEST(SceneFile, ASceneSetsFieldsOfItsOwnPrefabCopyOnly) {
     EXPECT_EQ(kitty->flock[0].Get(), b->world.Find("Pets/Other/Tail")) << "references name objects of the scene";
     EXPECT_EQ(kitty->flock[1].Get(), b->world.Find("Pets/Kitty/Tail/Tip"));
     EXPECT_EQ(b->world.Find("Pets/Kitty/Tail/Tip")->GetComponent<Sample>()->label, "white tip");
+    EXPECT_FALSE(b->world.Find("Pets/Kitty/Tail/Tip")->GetComponent<Sample>()->Enabled());
 
     EXPECT_EQ(other->speed, 1.5f) << "another copy of the same prefab is untouched";
     EXPECT_EQ(other->friendObject.Get(), b->world.Find("Pets/Other/Tail"));
     EXPECT_EQ(b->world.Find("Pets/Other/Tail/Tip")->GetComponent<Sample>()->label, "tip");
+    EXPECT_TRUE(b->world.Find("Pets/Other/Tail/Tip")->GetComponent<Sample>()->Enabled());
 }
 
 TEST(SceneFile, BackgroundLoadReportsProgressAndActivatesAtTheEnd) {

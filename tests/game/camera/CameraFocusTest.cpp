@@ -279,17 +279,39 @@ TEST(CameraFocus, OverlappingShotsRunIndependently) {
     EXPECT_EQ(log.switchOff, 57) << "the first shot's end switches the camera off under the second";
 }
 
-TEST(CameraFocus, DeactivatingTheFocusObjectStopsItsShot) {
-    House h;
-    h.Begin();
-    ShotLog log(h);
-    log.Focus();
-    log.Frames(10);
-    h.Object("Focus").SetActive(false);
-    log.Frames(FramesFor(6.0));
-    EXPECT_EQ(log.endBlend, -1);
-    EXPECT_TRUE(log.endEvents.empty());
-    EXPECT_TRUE(h.Object("FocusCam").ActiveSelf()) << "nothing switches the focus camera off any more";
+TEST(CameraFocus, DeactivatingTheFocusObjectPartWayStopsItsShotAndGivesControlBack) {
+    struct Case {
+        const char* name;
+        bool endManually;
+        double offAfter;   // seconds after Focus
+    };
+    const Case cases[] = {
+        {"during the shot", false, 1.0},
+        {"during the end blend", false, 5.05},
+        {"while a manual shot holds", true, 8.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        House h([](nlohmann::json& doc) {
+            doc["objects"].push_back(nlohmann::json::parse(R"({"name": "HudManager", "components": [
+                    {"type": "UIManager", "fields": {"TaskInfo": ["Look at the table"]}}]})"));
+        });
+        h.Begin();
+        const game::UIManager& hud = h.Get<game::UIManager>("HudManager");
+        h.Focus().EndManually = c.endManually;
+        ShotLog log(h);
+        log.Focus();
+        log.Frames(FramesFor(c.offAfter));
+        ASSERT_FALSE(h.Reader("Cat").CanControl);
+        ASSERT_TRUE(h.Object("FocusCam").ActiveSelf());
+        h.Object("Focus").SetActive(false);
+        log.Frames(FramesFor(6.0));
+        EXPECT_TRUE(log.endEvents.empty()) << "the rest of the shot does not run";
+        EXPECT_FALSE(h.Object("FocusCam").ActiveSelf()) << "the focus camera goes";
+        EXPECT_EQ(h.vcams.Head(), &h.Rig());
+        EXPECT_TRUE(h.Reader("Cat").CanControl) << "the player has control again";
+        EXPECT_FALSE(hud.isFocus) << "and the HUD's controls";
+    }
 }
 
 TEST(CameraFocus, TheFocusCameraJoinsTheHitShakeOnce) {

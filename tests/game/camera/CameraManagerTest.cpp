@@ -197,7 +197,7 @@ TEST(CameraManager, DesktopUsesTheMiddleMouseButton) {
         const char* name;
         bool mobile;
         int button;        // held during the move, -1 none
-        bool touchDrag;    // a right-side touch drag in the same frame
+        bool touchDrag;    // a right-side drag of the mouse's stand-in touch in the same frame
         float horizontal, vertical;
     };
     const Case cases[] = {
@@ -205,7 +205,7 @@ TEST(CameraManager, DesktopUsesTheMiddleMouseButton) {
         {"left button drag", false, 0, false, 0, 0},
         {"right button drag", false, 1, false, 0, 0},
         {"mouse moves without a button", false, -1, false, 0, 0},
-        {"touches are not read on desktop", false, -1, true, 0, 0},
+        {"the mouse's stand-in touch does not make a touch screen", false, -1, true, 0, 0},
         {"touches only on a touch platform", true, 2, false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -214,11 +214,11 @@ TEST(CameraManager, DesktopUsesTheMiddleMouseButton) {
         h.Frame([&] {
             h.input.SetMousePosition({1000, 500});
             if (c.button >= 0) h.input.SetMouseButton(c.button, true);
-            if (c.touchDrag) h.input.TouchDown(0, {1000, 500});
+            if (c.touchDrag) h.input.TouchDown(engine::Input::MouseFingerId, {1000, 500});
         });
         h.Frame([&] {
             h.input.SetMousePosition({1030, 490});
-            if (c.touchDrag) h.input.TouchMove(0, {1030, 490});
+            if (c.touchDrag) h.input.TouchMove(engine::Input::MouseFingerId, {1030, 490});
         });
         EXPECT_NEAR(h.Horizontal(), c.horizontal, 1e-5f) << c.name;
         EXPECT_NEAR(h.Vertical(), c.vertical, 1e-5f) << c.name;

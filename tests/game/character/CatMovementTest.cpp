@@ -70,7 +70,7 @@ TEST(CatMovement, TheSameJumpAtEveryFrameRateAndCatSized) {
         for (size_t i = 0; i < jumps.size(); ++i) {
             SCOPED_TRACE(std::to_string(rates[i].fps) + " fps" + (running ? ", running" : ", standing"));
             EXPECT_NEAR(jumps[i].peak, reference.peak, 0.03f * reference.peak);
-            if (running) EXPECT_NEAR(jumps[i].length, reference.length, 0.05f * reference.length);
+            if (running) { EXPECT_NEAR(jumps[i].length, reference.length, 0.05f * reference.length); }
             // Onto a chair, a table or a worktop (0.9 m), never to the 2.7 m ceiling.
             EXPECT_GT(jumps[i].peak, 0.95f);
             EXPECT_LT(jumps[i].peak, 1.3f);

@@ -29,3 +29,23 @@ TEST(TriggerOnLifecycle, CreationAndStartFireOnceEnableAndDisableEachTime) {
     w.Step();
     EXPECT_EQ(log, (std::vector<std::string>{"awake", "enable", "start", "disable", "enable", "disable", "enable"}));
 }
+
+TEST(TriggerOnLifecycle, AnUnloadingSceneIsNotASwitchOff) {
+    // A switched-off target counted by its disable list must not count again when its level is left:
+    // the list fires for switch-offs during play, not while the scene goes away.
+    std::vector<std::string> log;
+    ScriptingWorld w;
+    engine::Scene& level = w.world.CreateScene("Level");
+    engine::GameObject& target = level.CreateObject("Target");
+    engine::GameObject& other = level.CreateObject("Other");
+    Record(target.AddComponent<EventTriggers>().OnDisableEvents, log, "target off");
+    Record(other.AddComponent<EventTriggers>().OnDisableEvents, log, "other off");
+    w.world.Activate(level);
+    w.Step();
+    target.SetActive(false);
+    EXPECT_EQ(log, std::vector<std::string>{"target off"});
+    w.world.Unload("Level");
+    w.Step();
+    EXPECT_EQ(w.world.FindScene("Level"), nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"target off"}) << "the unload fired a disable list";
+}
