@@ -42,6 +42,9 @@ struct House {
         touch(session->Input());
         session->Frame(kFrame);
         window.Present();
+        // As in the timed frames: without it the warm-up queues frames the rasteriser has not
+        // finished, and their cost spills into the first timed ones.
+        glFinish();
     }
     void Step() {
         Step([](engine::Input&) {});
