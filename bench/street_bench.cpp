@@ -122,7 +122,7 @@ struct Street {
         for (const char* path : targets) {
             engine::GameObject* target = session->World().Find(path);
             if (!target) return Fail(std::string("no ") + path);
-            target->GetNode().SetPosition({70.0f, 1.2f, z});
+            target->GetNode().SetPosition({75.0f, 1.2f, z});
             z += 2.0f;
         }
         for (int i = 0; i < 3; ++i) {
@@ -161,7 +161,9 @@ void BM_StreetFrame(benchmark::State& state) {
     Clock::duration worldTime{}, presentTime{};
     uint64_t frames = 0;
     const uint64_t before = bench::AllocationCount();
+    uint64_t steadyFrom = 0; // the count once the presses' effects and shakes (1 s after each) have begun
     for (auto _ : state) {
+        if (frames == 90) steadyFrom = bench::AllocationCount();
         const Clock::time_point start = Clock::now();
         house.session->Input().BeginFrame();
         house.window.PumpEvents();
@@ -180,6 +182,9 @@ void BM_StreetFrame(benchmark::State& state) {
     state.counters["world_frame_ms"] = ms(worldTime);
     state.counters["present_finish_ms"] = ms(presentTime);
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / n;
+    if (frames > 90)
+        state.counters["allocations_per_steady_frame"] =
+            static_cast<double>(bench::AllocationCount() - steadyFrom) / static_cast<double>(frames - 90);
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["scene_calls"] = stats.sceneDrawCalls;
     state.counters["shadow_calls"] = stats.shadowDrawCalls;
@@ -191,8 +196,9 @@ void BM_StreetFrame(benchmark::State& state) {
     state.counters["missiles"] = static_cast<double>(game::TracerFlight::InFlight().size());
 }
 
-// A fixed count of frames (5 s of game time): the missiles are still on their way at the end.
-BENCHMARK(BM_StreetFrame)->Iterations(300)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+// 4 s of game time right after the volley: the missiles are still on their way at the end (they give
+// up after 8 s), and no explosion is made while the frames are timed.
+BENCHMARK(BM_StreetFrame)->Iterations(240)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
