@@ -9,7 +9,8 @@
 #include "game/effects/ShootImprovedTracer.h"
 #include "game/effects/TracerFlight.h"
 #include "game/progression/SavedProgress.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/DrawingWindow.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -49,27 +50,7 @@ struct Street {
         Step([](engine::Input&) {});
     }
 
-    bool OpenWindow() {
-        // The X server when there is one, else Mesa's EGL offscreen driver.
-        const char* display = std::getenv("DISPLAY");
-        std::vector<const char*> drivers;
-        if (display && *display) drivers.push_back("x11");
-        drivers.push_back("offscreen");
-        for (const char* driver : drivers) {
-            setenv("SDL_VIDEODRIVER", driver, 1);
-            engine::WindowSettings settings;
-            settings.title = "street bench";
-            settings.width = kWidth;
-            settings.height = kHeight;
-            settings.vsync = false;
-            settings.resizable = false;
-            settings.highDpi = false;
-            std::string why;
-            if (window.Open(settings, why)) return true;
-            error += std::string(error.empty() ? "" : "; ") + driver + ": " + why;
-        }
-        return false;
-    }
+    bool OpenWindow() { return testing_support::OpenDrawingWindow(window, "street bench", kWidth, kHeight, error); }
 
     bool Build() {
         if (!OpenWindow()) return false;
@@ -160,10 +141,10 @@ void BM_StreetFrame(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Clock::duration worldTime{}, presentTime{};
     uint64_t frames = 0;
-    const uint64_t before = bench::AllocationCount();
-    uint64_t steadyFrom = 0; // the count once the presses' effects and shakes (1 s after each) have begun
+    const testing_support::CountAllocations counting;
+    long steadyFrom = 0; // the count once the presses' effects and shakes (1 s after each) have begun
     for (auto _ : state) {
-        if (frames == 90) steadyFrom = bench::AllocationCount();
+        if (frames == 90) steadyFrom = counting.NewCount();
         const Clock::time_point start = Clock::now();
         house.session->Input().BeginFrame();
         house.window.PumpEvents();
@@ -175,7 +156,7 @@ void BM_StreetFrame(benchmark::State& state) {
         worldTime += drawn - start;
         ++frames;
     }
-    const uint64_t allocations = bench::AllocationCount() - before;
+    const long allocations = counting.NewCount();
     const engine::RenderStats& stats = house.render->Stats();
     const double n = frames ? static_cast<double>(frames) : 1.0;
     auto ms = [n](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count() / n; };
@@ -184,7 +165,7 @@ void BM_StreetFrame(benchmark::State& state) {
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / n;
     if (frames > 90)
         state.counters["allocations_per_steady_frame"] =
-            static_cast<double>(bench::AllocationCount() - steadyFrom) / static_cast<double>(frames - 90);
+            static_cast<double>(allocations - steadyFrom) / static_cast<double>(frames - 90);
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["scene_calls"] = stats.sceneDrawCalls;
     state.counters["shadow_calls"] = stats.shadowDrawCalls;
