@@ -70,9 +70,20 @@ struct HouseLevel {
         engine::Scene* scene = scenes->LoadScene("BabyHouseScene");
         if (scene) world.SetActiveScene(*scene);
         Seconds(1.0);
-        // The mission's briefing covers the screen until it is closed.
+        // What comes before the mission, as a player gets past it: a cut-scene is skipped, a dialogue
+        // read line by line, and the briefing covers the screen until it is closed.
+        if (Shown("StoryUI/SkipBtn")) {
+            Tap("StoryUI/SkipBtn");
+            Seconds(1.0);
+        }
+        for (int line = 0; line < 12 && Shown("StoryUI/DialogueBox/Panel/NextBtn"); ++line) {
+            Tap("StoryUI/DialogueBox/Panel/NextBtn");
+            Seconds(0.8);
+        }
         if (Shown("HUD/InfoPanel")) Tap("HUD/InfoPanel/Box/Buttons/GoBtn");
         if (Shown("HUD/GoalsPanel")) Tap("HUD/GoalsPanel/Box/Buttons/OkBtn");
+        // Cameras blending to the mission's shot.
+        Seconds(2.5);
     }
     ~HouseLevel() {
         world.DestroyAllScenes();
