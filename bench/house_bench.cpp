@@ -138,6 +138,7 @@ void BM_HouseFrame(benchmark::State& state) {
     state.counters["objects_drawn"] = stats.objectsDrawn;
     state.counters["objects_culled"] = stats.objectsCulled;
     state.counters["triangles"] = stats.triangles;
+    state.counters["shadow_casters"] = stats.shadowCasters;
 }
 
 // A fixed count of frames (5 s of game time) keeps the mission's countdown far from its end.

@@ -89,7 +89,8 @@ BENCHMARK(BM_SteadyFrame);
 // ("BM_Broadcast/1000_cv"), so runs are told apart by their type, not by their name.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    struct Times {
+    // Real and processor time: on a shared machine the real time also holds the time others had the core.
+    struct Series {
         std::vector<double> runs;
         double median = -1.0;
         double Value() const {
@@ -100,6 +101,9 @@ public:
             const std::size_t mid = sorted.size() / 2;
             return sorted.size() % 2 ? sorted[mid] : 0.5 * (sorted[mid - 1] + sorted[mid]);
         }
+    };
+    struct Times {
+        Series real, cpu;
     };
     std::map<int64_t, Times> broadcast, plain;
 
@@ -113,8 +117,13 @@ public:
                                                                                  : nullptr;
             if (!into) continue;
             Times& times = (*into)[std::stoll(run.run_name.args)];
-            if (run.run_type == Run::RT_Iteration) times.runs.push_back(run.GetAdjustedRealTime());
-            else if (run.aggregate_name == "median") times.median = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration) {
+                times.real.runs.push_back(run.GetAdjustedRealTime());
+                times.cpu.runs.push_back(run.GetAdjustedCPUTime());
+            } else if (run.aggregate_name == "median") {
+                times.real.median = run.GetAdjustedRealTime();
+                times.cpu.median = run.GetAdjustedCPUTime();
+            }
         }
     }
 
@@ -122,11 +131,12 @@ public:
         for (const auto& [n, times] : broadcast) {
             const auto other = plain.find(n);
             if (other == plain.end()) continue;
-            const double b = times.Value(), p = other->second.Value();
-            if (b < 0.0 || p <= 0.0) continue;
-            const std::size_t count = std::max(times.runs.size(), other->second.runs.size());
-            std::printf("broadcast/plain ratio at %lld handlers: %.2f (%s; goal: at most 1.0)\n", static_cast<long long>(n),
-                        b / p, count > 1 || times.median >= 0.0 ? "medians of the repetitions" : "one run each");
+            const double b = times.real.Value(), p = other->second.real.Value();
+            const double bc = times.cpu.Value(), pc = other->second.cpu.Value();
+            if (b < 0.0 || p <= 0.0 || bc < 0.0 || pc <= 0.0) continue;
+            const bool repeated = times.real.runs.size() > 1 || times.real.median >= 0.0;
+            std::printf("broadcast/plain ratio at %lld handlers: %.2f real time, %.2f processor time (%s; goal: at most 1.0)\n",
+                        static_cast<long long>(n), b / p, bc / pc, repeated ? "medians of the repetitions" : "one run each");
         }
     }
 };
