@@ -336,4 +336,19 @@ TEST(MissionBathTime, TheToolHeldAwayFromTheCatFillsNothing) {
     EXPECT_TRUE(r.Has("no UI object at 'Activities/BathTime/Bath/UI/ShowerBtn'")) << "the soap phase never ended";
 }
 
+
+// ---------------------------------------------------------------- level 0: touches in the pet store
+
+TEST(PetStoreTouches, ATapIsReadAsATapAndASwipeByItsDirection) {
+    const fs::path dir = FreshFolder("store-touches");
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "prefs.json") << R"({"Activity": 0, "G": 1, "coins": 1000})";
+    std::ofstream(dir / "script.txt") << "3.0 touch 960 700\n3.1 release\n4.0 drag 600 500 1200 520 0.5\n"
+                                         "5.0 drag 900 300 880 900 0.5\n6.5 quit\n";
+    auto r = RunPurrvale({"--headless", "--dt", "0.05", "--scene", "PetShop", "--input", (dir / "script.txt").string(),
+                          "--data-dir", (dir / "data").string()});
+    ExpectCleanRun(r);
+    ExpectInOrder(r.out, {"[info] Tap (TouchReader)", "[info] Right Swipe (TouchReader)", "[info] Up Swipe (TouchReader)"});
+}
+
 } // namespace
