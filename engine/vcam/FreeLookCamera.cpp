@@ -56,11 +56,16 @@ void FreeLookCamera::ComputeState(float deltaTime, bool snap, CameraState& state
 
     float heading = m_XAxis.Value;
     glm::vec3 position = node.Position();
+    // The camera aims from the rig's own place even where a wall moved it: the view (and the stick,
+    // which moves the cat relative to it) keeps its direction, and a camera brought right up to the
+    // cat does not spin about it.
+    glm::vec3 aimFrom = position;
     if (follow) {
         if (Binding == CameraBinding::LockToTargetWithWorldUp) heading += HeadingOf(*follow);
         const glm::vec3 target = follow->Position();
         m_Centre = snap ? target : m_Centre + (target - m_Centre) * DampFactor(PositionDamping, deltaTime);
         position = m_Centre + Mathf::Euler(0.0f, heading, 0.0f) * SplinePoint(t);
+        aimFrom = position;
         if (CollideAgainst.value != 0u) {
             const glm::vec3 pivot = lookAt ? lookAt->Position() + LookAtOffset : target;
             position = KeepOutOfColliders(pivot, position, deltaTime, snap);
@@ -68,7 +73,7 @@ void FreeLookCamera::ComputeState(float deltaTime, bool snap, CameraState& state
     }
 
     glm::quat rotation = node.Rotation();
-    const glm::vec3 toAim = lookAt ? lookAt->Position() + LookAtOffset - position : glm::vec3(0.0f);
+    const glm::vec3 toAim = lookAt ? lookAt->Position() + LookAtOffset - aimFrom : glm::vec3(0.0f);
     if (lookAt && glm::dot(toAim, toAim) > 1e-10f) rotation = Mathf::LookRotation(toAim);
     else if (follow) rotation = Mathf::Euler(0.0f, heading, 0.0f);
 
