@@ -23,7 +23,7 @@ TEST(HostileInput, AFolderWithoutABaseSceneIsAnErrorNotAnEmptyRun) {
     EXPECT_NE(validate.err.find("is not a content folder"), std::string::npos) << validate.err;
 }
 
-TEST(HostileInput, ContentNumbersAndArgumentsNoReaderCanHoldAreReportedNotFatal) {
+TEST(HostileInput, BadContentIsReportedInFullAndNeverFatal) {
     auto dir = FreshFolder("hostile-validate");
     struct Case {
         const char* file;
@@ -33,6 +33,8 @@ TEST(HostileInput, ContentNumbersAndArgumentsNoReaderCanHoldAreReportedNotFatal)
     const Case cases[] = {
         {"Huge.json", R"({"objects": [{"name": "A", "position": [0, 1e309, 0]}]})", "Huge.json: line 1, column 44: number overflow"},
         {"Wrapped.json", R"({"objects": [{"name": "A", "layer": 4294967296}]})", "Wrapped.json: \"layer\": the number 4294967296"},
+        {"Nul.json", R"({"objects": [{"name": "Ca\u0000t", "components": [{"type": "Nope"}]}]})",
+         "Nul.json: Ca\\x00t: unknown component type \"Nope\""},
         {"Forced.json",
          R"({"objects": [{"name": "A", "components": [{"type": "Button", "fields": {"onClick": [{"target": "@A", "operation": "SetActive", "argType": "bool", "argument": "abc"}]}}]}]})",
          "Forced.json: A: Button.onClick: call 0: the argument the text \"abc\" is not a value of kind bool"},
