@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputScript.h"
-#include "engine/platform/DebugUi.h"
+#include "engine/tools/DebugUi.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/QuitRequest.h"
 #include "engine/platform/SdlInputDevice.h"

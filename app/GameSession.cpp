@@ -1,16 +1,11 @@
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
-#include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/net/HttpClient.h"
-#include "engine/ik/IkSystem.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/OpenUrl.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/render/Camera.h"
-#include "engine/timeline/TimelineSystem.h"
+#include "engine/session/EngineSystems.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/vcam/VirtualCameraSystem.h"
 #include "game/progression/SavedProgress.h"
 #include <system_error>
 
@@ -52,22 +47,15 @@ GameSession::GameSession(const SessionSettings& settings) : m_Settings(settings)
     m_World.AddSystem(*m_Systems.back());
     m_Scenes = std::make_unique<engine::SceneManager>(m_World, engine::ContentPaths(settings.contentRoot));
     m_Scenes->SetDeterministic(settings.headless);
-    // The order of the frame's phases is fixed by the world; within a phase systems run in this order.
-    m_Physics = std::make_unique<engine::PhysicsWorld>(m_World);
-    // Before the animation system: cut-scenes lay their clips over characters before the animators evaluate.
-    m_Timelines = std::make_unique<engine::TimelineSystem>(m_World, settings.contentRoot / "timelines");
-    m_Animation = std::make_unique<engine::AnimationSystem>(m_World, settings.contentRoot / "animation");
-    m_Ui = std::make_unique<engine::UiSystem>(m_World);
-    m_Ui->SetScreenSize(settings.screenWidth, settings.screenHeight);
-    engine::Camera::SetDefaultScreenSize({settings.screenWidth, settings.screenHeight});
-    m_Cameras = std::make_unique<engine::VirtualCameraSystem>(m_World);
-    // After animation and the cameras: poses are final before the solvers bend them for drawing.
-    m_Ik = std::make_unique<engine::IkSystem>(m_World);
-    engine::AudioSettings audio;
-    audio.contentRoot = settings.contentRoot;
-    audio.headless = settings.headless;
-    m_Audio = std::make_unique<engine::AudioSystem>(m_World, audio);
+    // The order of the frame's phases is fixed by the world; within a phase systems run in the order
+    // EngineSystems makes them, the same for the program and the tests' worlds.
+    engine::EngineSystemsSettings systems = engine::EngineSystemsSettings::All(settings.contentRoot, settings.headless);
+    systems.screenSize = glm::ivec2(settings.screenWidth, settings.screenHeight);
+    m_Engine = std::make_unique<engine::EngineSystems>(m_World, systems);
 }
+
+engine::UiSystem& GameSession::Ui() { return *m_Engine->Ui(); }
+engine::AudioSystem& GameSession::Audio() { return *m_Engine->Audio(); }
 
 GameSession::~GameSession() {
     // Scenes go first, while every system their components talk to is still there.

@@ -10,14 +10,10 @@
 
 namespace engine {
 class PreferenceStore;
-class PhysicsWorld;
-class AnimationSystem;
-class VirtualCameraSystem;
-class IkSystem;
 class UiSystem;
 class AudioSystem;
 class HttpClient;
-class TimelineSystem;
+class EngineSystems;
 } // namespace engine
 
 namespace app {
@@ -39,8 +35,8 @@ public:
     engine::SceneManager& Scenes() { return *m_Scenes; }
     engine::Input& Input() { return m_Input; }
     engine::PreferenceStore& Prefs() { return *m_Prefs; }
-    engine::UiSystem& Ui() { return *m_Ui; }
-    engine::AudioSystem& Audio() { return *m_Audio; }
+    engine::UiSystem& Ui();
+    engine::AudioSystem& Audio();
     engine::HttpClient& Http() { return *m_Http; }
     const SessionSettings& Settings() const { return m_Settings; }
 
@@ -55,13 +51,7 @@ private:
     engine::Input m_Input;
     std::unique_ptr<engine::PreferenceStore> m_Prefs;
     std::unique_ptr<engine::SceneManager> m_Scenes;
-    std::unique_ptr<engine::PhysicsWorld> m_Physics;
-    std::unique_ptr<engine::TimelineSystem> m_Timelines;
-    std::unique_ptr<engine::AnimationSystem> m_Animation;
-    std::unique_ptr<engine::UiSystem> m_Ui;
-    std::unique_ptr<engine::VirtualCameraSystem> m_Cameras;
-    std::unique_ptr<engine::IkSystem> m_Ik;
-    std::unique_ptr<engine::AudioSystem> m_Audio;
+    std::unique_ptr<engine::EngineSystems> m_Engine;
     std::unique_ptr<engine::HttpClient> m_Http;
     std::vector<std::unique_ptr<engine::System>> m_Systems;
 };

@@ -10,7 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/character/GroundMechanics.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <chrono>
@@ -181,11 +181,11 @@ Figures g_Figures;
 void BM_HerdFrame(benchmark::State& state) {
     Herd herd;
     herd.phases = {};
-    const uint64_t allocationsBefore = bench::AllocationCount();
+    const testing_support::CountAllocations counting;
     const int stepsBefore = static_cast<int>(herd.world.GetClock().FixedTime() / 0.02 + 0.5);
     for (auto _ : state) herd.Frame();
     const double frames = static_cast<double>(state.iterations());
-    const uint64_t allocations = bench::AllocationCount() - allocationsBefore;
+    const long allocations = counting.NewCount();
     g_Figures.allocations = static_cast<double>(allocations) / frames;
     g_Figures.physicsUs = herd.phases.physics.seconds * 1e6 / frames;
     g_Figures.updateUs = herd.phases.update.seconds * 1e6 / frames;

@@ -6,7 +6,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/progression/SavedProgress.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/DrawingWindow.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -46,27 +47,7 @@ struct House {
         Step([](engine::Input&) {});
     }
 
-    bool OpenWindow() {
-        // The X server when there is one, else Mesa's EGL offscreen driver.
-        const char* display = std::getenv("DISPLAY");
-        std::vector<const char*> drivers;
-        if (display && *display) drivers.push_back("x11");
-        drivers.push_back("offscreen");
-        for (const char* driver : drivers) {
-            setenv("SDL_VIDEODRIVER", driver, 1);
-            engine::WindowSettings settings;
-            settings.title = "house bench";
-            settings.width = kWidth;
-            settings.height = kHeight;
-            settings.vsync = false;
-            settings.resizable = false;
-            settings.highDpi = false;
-            std::string why;
-            if (window.Open(settings, why)) return true;
-            error += std::string(error.empty() ? "" : "; ") + driver + ": " + why;
-        }
-        return false;
-    }
+    bool OpenWindow() { return testing_support::OpenDrawingWindow(window, "house bench", kWidth, kHeight, error); }
 
     bool Build() {
         if (!OpenWindow()) return false;
@@ -126,7 +107,7 @@ void BM_HouseFrame(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Clock::duration worldTime{}, presentTime{};
     uint64_t frames = 0;
-    const uint64_t before = bench::AllocationCount();
+    const testing_support::CountAllocations counting;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         house.session->Input().BeginFrame();
@@ -139,7 +120,7 @@ void BM_HouseFrame(benchmark::State& state) {
         worldTime += drawn - start;
         ++frames;
     }
-    const uint64_t allocations = bench::AllocationCount() - before;
+    const long allocations = counting.NewCount();
     const engine::RenderStats& stats = house.render->Stats();
     const double n = frames ? static_cast<double>(frames) : 1.0;
     auto ms = [n](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count() / n; };

@@ -12,7 +12,7 @@
 #include "engine/ik/LookAtIK.h"
 #include "engine/input/Input.h"
 #include "game/core/GameManager.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -95,9 +95,9 @@ struct Room {
     /// bookkeeping is not counted).
     template <class F>
     static double AllocationsPer(int frames, F&& step) {
-        const uint64_t before = bench::AllocationCount();
+        const testing_support::CountAllocations counting;
         for (int i = 0; i < frames; ++i) step();
-        return static_cast<double>(bench::AllocationCount() - before) / frames;
+        return static_cast<double>(counting.NewCount()) / frames;
     }
 };
 

@@ -3,7 +3,7 @@
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
 #include "game/core/UpdateOptimizer.h"
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -65,13 +65,13 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 
 void BM_SteadyFrame(benchmark::State& state) {
     TickScene scene(1000, 100);
-    uint64_t before = bench::AllocationCount();
+    const testing_support::CountAllocations counting;
     uint64_t frames = 0;
     for (auto _ : state) {
         scene.world.Frame(1.0 / 60.0);
         ++frames;
     }
-    uint64_t allocations = bench::AllocationCount() - before;
+    const long allocations = counting.NewCount();
     state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["routines_waiting"] = scene.world.RunningRoutineCount();
 }

@@ -10,10 +10,10 @@
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
 
-// Contents (queries are in PhysicsQueries.cpp)
+// Contents (queries are in PhysicsQueries.cpp, contact tracking and its calls in PhysicsContacts.cpp)
 //   1. set-up and settings
 //   2. membership and the simulation's picture of each component
-//   3. the step: sync in, simulate, write back, pairs, calls
+//   3. the step: sync in, simulate, write back
 
 namespace engine {
 
@@ -25,17 +25,9 @@ using bullet::ToGlm;
 namespace {
 
 constexpr float kFriction = 0.6f;
-// How far apart (m) two solids may drift and still count as the same contact.
-constexpr float kContactSlack = 0.01f;
 // Below these speeds (m/s, rad/s) for two seconds a body falls asleep.
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
-
-uint64_t PairKey(const Collider& a, const Collider& b) {
-    uint64_t x = a.HandleIndex(), y = b.HandleIndex();
-    if (x > y) std::swap(x, y);
-    return (x << 32) | y;
-}
 
 /// The simulation scales velocity by (1 - d)^dt each step; the engine's drag means 1 / (1 + drag·dt).
 float DampingFor(float drag, float dt) {
@@ -554,6 +546,53 @@ void PhysicsWorld::WakeTouching(const btCollisionObject& object) {
 
 void PhysicsWorld::FixedStep(World& world) { Step(world.GetClock().FixedDeltaTime()); }
 
+void PhysicsWorld::EndFrame(World&) { ShowExactPoses(); }
+
+void PhysicsWorld::LateFrame(World& world) {
+    const Clock& clock = world.GetClock();
+    const double step = clock.FixedDeltaTime();
+    if (!(step > 0.0)) return;
+    ShowInterpolatedPoses(static_cast<float>(std::clamp((clock.Time() - clock.FixedTime()) / step, 0.0, 1.0)));
+}
+
+bool PhysicsWorld::Interpolates(const Rigidbody& r) { return r.interpolate && !r.m_AppliedKinematic; }
+
+void PhysicsWorld::ShowInterpolatedPoses(float fraction) {
+    for (Rigidbody* body : m_Bodies) {
+        Rigidbody& r = *body;
+        if (!Interpolates(r) || !r.m_HasStep || r.m_Shown) continue;
+        Node& node = r.GetNode();
+        // What game code did to the node since the step (a contact call's move) stays on top.
+        r.m_ExactPosition = node.Position();
+        r.m_ExactRotation = node.Rotation();
+        const glm::vec3 between = glm::mix(r.m_StepFromPosition, r.m_StepToPosition, fraction);
+        const glm::quat turn = glm::slerp(r.m_StepFromRotation, r.m_StepToRotation, fraction) * glm::inverse(r.m_StepToRotation);
+        node.SetPositionAndRotation(r.m_ExactPosition + (between - r.m_StepToPosition),
+                                    glm::normalize(turn * r.m_ExactRotation));
+        r.m_ShownPosition = node.Position();
+        r.m_ShownRotation = node.Rotation();
+        r.m_Shown = true;
+    }
+}
+
+void PhysicsWorld::ShowExactPoses() {
+    for (Rigidbody* body : m_Bodies) {
+        Rigidbody& r = *body;
+        if (!r.m_Shown) continue;
+        r.m_Shown = false;
+        Node& node = r.GetNode();
+        const glm::vec3 p = node.Position();
+        const glm::quat q = node.Rotation();
+        if (p == r.m_ShownPosition && q == r.m_ShownRotation) {
+            node.SetPositionAndRotation(r.m_ExactPosition, r.m_ExactRotation);
+        } else {
+            // Game code moved the node from the shown pose: the same move from the exact one.
+            node.SetPositionAndRotation(r.m_ExactPosition + (p - r.m_ShownPosition),
+                                        glm::normalize(q * glm::inverse(r.m_ShownRotation) * r.m_ExactRotation));
+        }
+    }
+}
+
 void PhysicsWorld::Step(float dt) {
     if (m_Stepping) {
         Log::Error("PhysicsWorld::Step called from a contact call; the step is already running");
@@ -561,13 +600,25 @@ void PhysicsWorld::Step(float dt) {
     }
     if (!(dt > 0.0f)) return;
     m_Stepping = true;
+    ShowExactPoses();
     SyncColliderShapes();
     SyncBodies(dt);
+    for (Rigidbody* body : m_Bodies) {
+        if (!Interpolates(*body)) continue;
+        body->m_StepFromPosition = body->GetNode().Position();
+        body->m_StepFromRotation = body->GetNode().Rotation();
+    }
     SyncColliderPoses();
     ForgetTriggerContacts();
     // Exactly one internal step of dt, whatever dt is: the same inputs give the same motion.
     m_Dynamics->stepSimulation(dt, 0, dt);
     WriteBack();
+    for (Rigidbody* body : m_Bodies) {
+        if (!Interpolates(*body)) continue;
+        body->m_StepToPosition = body->GetNode().Position();
+        body->m_StepToRotation = body->GetNode().Rotation();
+        body->m_HasStep = true;
+    }
     GatherPairs();
     CompareAndQueueEvents();
     DeliverEvents();
@@ -710,136 +761,6 @@ void PhysicsWorld::WriteBack() {
             c->m_Object->setWorldTransform(tt);
             c->m_Object->setInterpolationWorldTransform(tt);
             m_Dynamics->updateSingleAabb(c->m_Object.get());
-        }
-    }
-}
-
-void PhysicsWorld::ForgetTriggerContacts() {
-    // A contact point is kept from step to step and only moved along with its two bodies; nothing
-    // pushes a trigger's pair apart, so a kept point can outlive the overlap (a ball passing through
-    // keeps the point where it came in). Trigger pairs that will be looked at in this step start
-    // empty and hold only what this step finds. Pairs of sleeping bodies are not looked at: theirs stay.
-    const int manifolds = m_Dispatcher->getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        btPersistentManifold* m = m_Dispatcher->getManifoldByIndexInternal(i);
-        const btCollisionObject* a = m->getBody0();
-        const btCollisionObject* b = m->getBody1();
-        if (!a->isActive() && !b->isActive()) continue;
-        if (!a->hasContactResponse() || !b->hasContactResponse()) m->clearManifold();
-    }
-}
-
-Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childIndex) const {
-    if (!object) return nullptr;
-    if (object->getUserIndex() == kColliderObject) return static_cast<Collider*>(object->getUserPointer());
-    if (object->getUserIndex() == kBodyObject) {
-        const auto* body = static_cast<const Rigidbody*>(object->getUserPointer());
-        if (childIndex >= 0 && childIndex < static_cast<int>(body->m_Solids.size())) return body->m_Solids[size_t(childIndex)];
-        if (body->m_Solids.size() == 1) return body->m_Solids.front();
-    }
-    return nullptr;
-}
-
-void PhysicsWorld::GatherPairs() {
-    // The manifolds hold this step's contacts. Touching means a point at zero distance or less; a
-    // contact already going on continues while its bodies stay within a hair of each other, so the
-    // solver's small bounces at rest do not start it again and again. Triggers have no such slack.
-    m_Pairs.clear();
-    const int manifolds = m_Dispatcher->getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* m = m_Dispatcher->getManifoldByIndexInternal(i);
-        for (int j = 0; j < m->getNumContacts(); ++j) {
-            const btManifoldPoint& point = m->getContactPoint(j);
-            if (point.getDistance() > kContactSlack) continue;
-            Collider* a = ColliderOf(m->getBody0(), point.m_index0);
-            Collider* b = ColliderOf(m->getBody1(), point.m_index1);
-            if (!a || !b || a == b) continue;
-            const bool trigger = a->m_AppliedTrigger || b->m_AppliedTrigger;
-            const bool touching = point.getDistance() <= 0.0f;
-            if (trigger && !touching) continue;
-            const uint64_t key = PairKey(*a, *b);
-            if (!m_Pairs.empty() && m_Pairs.back().key == key) {
-                m_Pairs.back().touching |= touching;
-                continue;
-            }
-            m_Pairs.push_back({key, a, b, trigger, touching});
-        }
-    }
-    std::sort(m_Pairs.begin(), m_Pairs.end(), [](const Pair& x, const Pair& y) {
-        return x.key < y.key || (x.key == y.key && x.touching > y.touching); // touching first survives unique
-    });
-    m_Pairs.erase(std::unique(m_Pairs.begin(), m_Pairs.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-                  m_Pairs.end());
-    // Near but not touching only keeps a contact that was there.
-    std::erase_if(m_Pairs, [this](const Pair& p) {
-        if (p.touching) return false;
-        auto it = std::lower_bound(m_PreviousPairs.begin(), m_PreviousPairs.end(), p.key,
-                                   [](const Pair& q, uint64_t key) { return q.key < key; });
-        return it == m_PreviousPairs.end() || it->key != p.key;
-    });
-}
-
-void PhysicsWorld::CompareAndQueueEvents() {
-    m_Events.clear();
-    auto enter = [this](const Pair& p) {
-        m_Events.push_back({p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, p.a, p.b});
-    };
-    auto exit = [this](const Pair& p) {
-        if (p.trigger) m_Events.push_back({EventKind::TriggerExit, p.a, p.b});
-    };
-    size_t i = 0, j = 0;
-    while (i < m_Pairs.size() || j < m_PreviousPairs.size()) {
-        if (j == m_PreviousPairs.size() || (i < m_Pairs.size() && m_Pairs[i].key < m_PreviousPairs[j].key)) {
-            enter(m_Pairs[i++]);
-        } else if (i == m_Pairs.size() || m_PreviousPairs[j].key < m_Pairs[i].key) {
-            exit(m_PreviousPairs[j++]);
-        } else {
-            if (m_Pairs[i].trigger != m_PreviousPairs[j].trigger) { // a collider became or stopped being a trigger
-                exit(m_PreviousPairs[j]);
-                enter(m_Pairs[i]);
-            }
-            ++i;
-            ++j;
-        }
-    }
-    std::swap(m_Pairs, m_PreviousPairs);
-}
-
-void PhysicsWorld::DeliverEvents() {
-    // Calls may enable, disable and destroy anything; every reference is looked up again before use.
-    for (size_t i = 0; i < m_Events.size(); ++i) {
-        const Event e = m_Events[i];
-        Deliver(e.kind, e.a, e.b);
-        Deliver(e.kind, e.b, e.a);
-    }
-}
-
-void PhysicsWorld::Deliver(EventKind kind, const Ref<Collider>& self, const Ref<Collider>& other) {
-    Collider* s = self.Get();
-    Collider* o = other.Get();
-    // A collider that left the simulation during earlier calls hears nothing more.
-    if (!s || !o || s->m_Physics != this || o->m_Physics != this) return;
-    GameObject& object = s->GetGameObject();
-    Rigidbody* body = s->m_Body;
-    const Ref<GameObject> bodyObject(body && &body->GetGameObject() != &object ? &body->GetGameObject() : nullptr);
-    SendTo(object, kind, other);
-    if (GameObject* b = bodyObject.Get()) SendTo(*b, kind, other);
-}
-
-void PhysicsWorld::SendTo(GameObject& object, EventKind kind, const Ref<Collider>& other) {
-    const Ref<GameObject> target(&object);
-    for (size_t i = 0;; ++i) {
-        GameObject* g = target.Get();
-        Collider* o = other.Get();
-        if (!g || !o) return;
-        const auto& components = g->Components();
-        if (i >= components.size()) return;
-        Component* c = components[i].get();
-        if (c->IsDestroyPending()) continue;
-        switch (kind) {
-        case EventKind::TriggerEnter: c->OnTriggerEnter(*o); break;
-        case EventKind::TriggerExit: c->OnTriggerExit(*o); break;
-        case EventKind::CollisionEnter: c->OnCollisionEnter(*o); break;
         }
     }
 }

@@ -1,19 +1,14 @@
 // The player's saved key-value preferences (whole numbers under text keys), kept in DATA_DIR/prefs.json.
 #pragma once
-#include <atomic>
+#include "engine/prefs/PreferenceFiles.h"
+#include "engine/prefs/PreferenceWriter.h"
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <mutex>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 namespace engine {
 
@@ -35,10 +30,12 @@ namespace engine {
 /// or the destructor: failures on the writer thread are queued and reported at the next EndFrame.
 /// A failed write keeps the values in memory, is logged once per kind of failure for the store's
 /// lifetime, and is retried a few seconds later (Flush retries at once).
+///
+/// The file rules are PreferenceFiles', the background thread PreferenceWriter's.
 class PreferenceStore {
 public:
     using LogSink = std::function<void(int level, const std::string& message)>;
-    using Map = std::map<std::string, int, std::less<>>;
+    using Map = PreferenceMap;
     enum Level : int { kInfo = 0, kWarning = 1, kError = 2 };
 
     /// Without a sink, problems go to standard error.
@@ -71,31 +68,15 @@ public:
     /// True when a value changed since the last snapshot was taken.
     bool IsDirty() const { return m_Dirty; }
     /// Files written successfully so far, by either thread.
-    uint64_t WriteCount() const { return m_WriteCount.load(); }
+    uint64_t WriteCount() const { return m_Writer.WriteCount(); }
     /// Empty until Open.
     const std::filesystem::path& FilePath() const { return m_File; }
 
 private:
-    struct Job {
-        std::filesystem::path file, backup;
-        std::string bytes;
-    };
-    struct Outcome {
-        bool ok = true;
-        std::string kind;      // identifies the failure for logging it once
-        std::string message;
-        int level = kError;
-    };
-
     void Report(int level, const std::string& message) const;
-    std::string Serialise() const;
-    void LoadAt(const std::filesystem::path& dataDir);
+    std::string Serialise() const { return PreferenceFiles::Serialise(m_Values); }
     void Changed() { m_Dirty = true; }
-    void Submit(std::string bytes);
-    bool Write(const Job& job);   // either thread; queues the outcome
     void DeliverOutcomes();
-    void WriterLoop();
-    void StopWriter();
 
     LogSink m_Log;
     Map m_Values;
@@ -106,17 +87,7 @@ private:
     bool m_Failing = false;         // the last write failed; the map is not on disk
     std::chrono::steady_clock::time_point m_RetryAt{};
     std::set<std::string> m_LoggedFailures;
-    std::atomic<uint64_t> m_WriteCount{0};
-
-    // Shared with the writer thread.
-    std::mutex m_Mutex;
-    std::condition_variable m_Wake;
-    std::optional<Job> m_Pending;
-    bool m_Busy = false;      // a write is in progress on some thread
-    bool m_Stop = false;
-    std::vector<Outcome> m_Outcomes;
-    std::atomic<bool> m_HasOutcomes{false};
-    std::thread m_Writer;
+    PreferenceWriter m_Writer;      // last: its thread ends before the rest goes
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/render/MeshData.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/VertexArray.h"
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -32,30 +33,19 @@ bool ParticleRenderer::Init(const char* versionLine, std::string& error) {
     }
     m_Soft.Create(size, size, TextureFormat::Rgba8, dot.data(), false, true, false);
 
-    glGenVertexArrays(1, &m_Vao);
-    glGenBuffers(1, &m_Vbo);
-    glGenBuffers(1, &m_Ibo);
-    glBindVertexArray(m_Vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Ibo);
-    const GLsizei stride = sizeof(ParticleVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
-    glBindVertexArray(0);
+    using Type = VertexAttribute::Type;
+    CreateVertexArray(sizeof(ParticleVertex),
+                      {{0, 3, Type::Float, offsetof(ParticleVertex, position)},
+                       {1, 2, Type::Float, offsetof(ParticleVertex, uv)},
+                       {2, 4, Type::NormalizedBytes, offsetof(ParticleVertex, color)}},
+                      m_Vao, m_Vbo, m_Ibo);
     m_Vertices.reserve(4096);
     m_Runs.reserve(16);
     return true;
 }
 
 void ParticleRenderer::Destroy() {
-    if (m_Ibo) glDeleteBuffers(1, &m_Ibo);
-    if (m_Vbo) glDeleteBuffers(1, &m_Vbo);
-    if (m_Vao) glDeleteVertexArrays(1, &m_Vao);
-    m_Vao = m_Vbo = m_Ibo = 0;
+    DestroyVertexArray(m_Vao, m_Vbo, m_Ibo);
     m_VertexCapacity = 0;
     m_QuadCapacity = 0;
     m_Soft.Destroy();

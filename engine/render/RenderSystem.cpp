@@ -7,10 +7,8 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/render/MeshFile.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Primitives.h"
 #include "engine/render/ShaderSources.h"
 #include <algorithm>
 #include <cmath>
@@ -22,13 +20,6 @@ namespace engine {
 namespace {
 
 constexpr float kShadowCasterReach = 60.0f; // metres towards the light that casters are still looked for
-
-std::string Lowercase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 uint64_t MaterialKey(const Mesh& mesh, const Texture* texture, bool unlit, bool receiveShadows) {
     return (static_cast<uint64_t>(unlit) << 48) | (static_cast<uint64_t>(!receiveShadows) << 47) |
@@ -73,6 +64,7 @@ RenderSystem::RenderSystem(World& world, Window& window, RenderSettings settings
     if (m_Settings.contentRoot.empty()) m_Settings.contentRoot = PURRVALE_SOURCE_CONTENT;
     m_Ready = InitGl();
     if (!m_Ready) Log::Error("renderer: " + m_Error);
+    m_Assets = std::make_unique<RenderAssetCache>(m_Settings.contentRoot, m_Ready);
     m_Opaque.reserve(1024);
     m_Transparent.reserve(128);
     m_Casters.reserve(1024);
@@ -208,53 +200,10 @@ void RenderSystem::Remove(ParticleSystem& system) { RemoveFromList(m_ParticleSys
 
 // ---------------------------------------------------------------- resources
 
-const Mesh* RenderSystem::FindMesh(std::string_view name, const Object* context) {
-    if (!m_Ready) return nullptr;
-    const bool primitive = Primitives::IsPrimitiveName(name);
-    // Shapes ignore case; model files are named exactly.
-    const std::string key = primitive ? "#" + Lowercase(name) : std::string(name);
-    if (auto it = m_Meshes.find(key); it != m_Meshes.end()) return it->second.get();
-    MeshData data;
-    std::string error;
-    bool ok = primitive ? Primitives::ByName(name, data) : !name.empty() && MeshFile::Load(m_Settings.contentRoot, name, data, error);
-    if (name.empty()) error = "no mesh named";
-    std::unique_ptr<Mesh> mesh;
-    if (ok) {
-        mesh = std::make_unique<Mesh>();
-        if (!mesh->Upload(data)) {
-            error = "the GPU refused its buffers";
-            mesh.reset();
-        } else {
-            mesh->SetSortIndex(m_NextMeshIndex++);
-        }
-    }
-    if (!mesh) Log::Error("mesh \"" + std::string(name) + "\": " + error, context);
-    return m_Meshes.emplace(key, std::move(mesh)).first->second.get();
-}
+const Mesh* RenderSystem::FindMesh(std::string_view name, const Object* context) { return m_Assets->FindMesh(name, context); }
 
 const Texture* RenderSystem::FindTexture(std::string_view name, const Object* context) {
-    if (!m_Ready || name.empty()) return nullptr;
-    if (auto it = m_Textures.find(name); it != m_Textures.end()) return it->second.get();
-    const std::filesystem::path folder = m_Settings.contentRoot / "textures";
-    std::filesystem::path file = folder / std::string(name);
-    if (!file.has_extension()) {
-        for (const char* extension : {".png", ".jpg", ".jpeg", ".tga"}) {
-            std::filesystem::path candidate = folder / (std::string(name) + extension);
-            if (std::filesystem::exists(candidate)) {
-                file = candidate;
-                break;
-            }
-        }
-    }
-    auto texture = std::make_unique<Texture>();
-    std::string error;
-    if (!texture->LoadFile(file, error)) {
-        Log::Error("texture \"" + std::string(name) + "\": " + error, context);
-        texture.reset();
-    } else {
-        texture->SetSortIndex(m_NextTextureIndex++);
-    }
-    return m_Textures.emplace(std::string(name), std::move(texture)).first->second.get();
+    return m_Assets->FindTexture(name, context);
 }
 
 glm::ivec2 RenderSystem::TargetSize() const { return m_Window.DrawableSize(); }
@@ -416,6 +365,105 @@ void RenderSystem::DrawBatches(size_t first, size_t count) {
     }
 }
 
+void RenderSystem::BeginTarget(const Camera* camera, glm::ivec2 size) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const Color clear = camera ? camera->backgroundColor : Color::Black();
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+bool RenderSystem::BatchShadowCasters(const Camera& camera, float aspect, const Light* light) {
+    const bool shadows = light && light->shadows && light->shadowStrength > 0.0f && m_Settings.shadowDistance > 0.0f;
+    if (!shadows) return false;
+    const Node& eye = camera.GetNode();
+    const float nearPlane = std::max(camera.nearClipPlane, 1e-3f);
+    m_ShadowMap.Fit(eye.Position(), eye.Rotation(), glm::radians(camera.fieldOfView), aspect, nearPlane,
+                    std::max(nearPlane + 0.1f, std::min(m_Settings.shadowDistance, camera.farClipPlane)),
+                    light->GetNode().Forward(), kShadowCasterReach);
+    // Casters sorted by mesh alone: material does not matter to depth.
+    size_t kept = 0;
+    for (const DrawItem& item : m_Casters) {
+        const MeshRenderer& r = *m_Renderers[item.renderer];
+        const glm::mat4& model = r.GetNode().LocalToWorld();
+        const glm::vec3 centre = glm::vec3(model * glm::vec4(r.m_Mesh->BoundsCentre(), 1.0f));
+        if (m_ShadowMap.MayCast(centre, r.m_Mesh->BoundsRadius() * MaxScale(model))) m_Casters[kept++] = item;
+    }
+    m_Casters.resize(kept);
+    m_Stats.shadowCasters = static_cast<int>(kept);
+    std::sort(m_Casters.begin(), m_Casters.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+    uint64_t previousKey = ~0ull;
+    for (const DrawItem& item : m_Casters) {
+        const MeshRenderer& r = *m_Renderers[item.renderer];
+        m_Instances.push_back({r.GetNode().LocalToWorld(), glm::vec4(1.0f)});
+        if (item.key != previousKey) {
+            m_Batches.push_back({r.m_Mesh, nullptr, static_cast<uint32_t>(m_Instances.size() - 1), 0, false, false, false});
+            previousKey = item.key;
+        }
+        ++m_Batches.back().instanceCount;
+    }
+    return true;
+}
+
+void RenderSystem::UploadInstances() {
+    if (m_Instances.empty()) return;
+    const size_t bytes = m_Instances.size() * sizeof(Instance);
+    glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+    if (bytes > m_InstanceCapacity) m_InstanceCapacity = std::max(bytes, m_InstanceCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_InstanceCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_Instances.data());
+}
+
+void RenderSystem::SetFrameUniforms(const Camera& camera, const glm::mat4& viewProjection, const Light* light) {
+    m_MeshProgram.Use();
+    const auto& u = m_MeshUniforms;
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, &m_ShadowMap.LightViewProjection()[0][0]);
+    const glm::vec3 lightDirection = light ? light->GetNode().Forward() : glm::vec3(0.0f, -1.0f, 0.0f);
+    const glm::vec3 lightColor = light ? glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity : glm::vec3(0.0f);
+    glUniform3fv(u.lightDirection, 1, &lightDirection[0]);
+    glUniform3fv(u.lightColor, 1, &lightColor[0]);
+    // The filter reaches a texel and a half each way; the bias adds to that.
+    const float texelWorld = m_ShadowMap.TexelWorldSize();
+    glUniform1f(u.shadowNormalOffset, light ? texelWorld * (1.0f + 4.0f * std::max(light->shadowNormalBias, 0.0f)) : 0.0f);
+    glUniform3f(u.ambient, m_Ambient.r, m_Ambient.g, m_Ambient.b);
+    const glm::vec3 eye = camera.GetNode().Position();
+    glUniform3fv(u.cameraPosition, 1, &eye[0]);
+    const float texel = 1.0f / static_cast<float>(std::max(m_ShadowMap.Size(), 1));
+    glUniform2f(u.shadowTexel, texel, texel);
+    glUniform4f(u.fogColor, m_FogColor.r, m_FogColor.g, m_FogColor.b, m_FogEnabled ? 1.0f : 0.0f);
+    glUniform2f(u.fogRange, m_FogStart, m_FogEnd);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m_ShadowMap.Texture());
+}
+
+void RenderSystem::DrawScene() {
+    // Opaque: nearest surfaces win, back faces skipped (fronts wind clockwise in this world).
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    DrawBatches(0, m_TransparentBatchStart);
+    // Transparent: blended far to near, leaving depth as the opaque pass wrote it.
+    if (m_CasterBatchStart > m_TransparentBatchStart) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawBatches(m_TransparentBatchStart, m_CasterBatchStart - m_TransparentBatchStart);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 void RenderSystem::Render(World&) {
     m_Stats = {};
     const glm::ivec2 size = TargetSize();
@@ -425,15 +473,7 @@ void RenderSystem::Render(World&) {
     }
     Camera* camera = ChooseCamera();
     m_LastCamera = camera;
-
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, size.x, size.y);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const Color clear = camera ? camera->backgroundColor : Color::Black();
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    BeginTarget(camera, size);
 
     if (camera) {
         const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
@@ -447,91 +487,15 @@ void RenderSystem::Render(World&) {
         m_CasterBatchStart = m_Batches.size();
 
         const Light* light = ChooseLight();
-        const bool shadows = light && light->shadows && light->shadowStrength > 0.0f && m_Settings.shadowDistance > 0.0f;
-        if (shadows) {
-            const Node& eye = camera->GetNode();
-            const float nearPlane = std::max(camera->nearClipPlane, 1e-3f);
-            m_ShadowMap.Fit(eye.Position(), eye.Rotation(), glm::radians(camera->fieldOfView), aspect, nearPlane,
-                            std::max(nearPlane + 0.1f, std::min(m_Settings.shadowDistance, camera->farClipPlane)),
-                            light->GetNode().Forward(), kShadowCasterReach);
-            // Casters sorted by mesh alone: material does not matter to depth.
-            size_t kept = 0;
-            for (const DrawItem& item : m_Casters) {
-                const MeshRenderer& r = *m_Renderers[item.renderer];
-                const glm::mat4& model = r.GetNode().LocalToWorld();
-                const glm::vec3 centre = glm::vec3(model * glm::vec4(r.m_Mesh->BoundsCentre(), 1.0f));
-                if (m_ShadowMap.MayCast(centre, r.m_Mesh->BoundsRadius() * MaxScale(model))) m_Casters[kept++] = item;
-            }
-            m_Casters.resize(kept);
-            m_Stats.shadowCasters = static_cast<int>(kept);
-            std::sort(m_Casters.begin(), m_Casters.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
-            uint64_t previousKey = ~0ull;
-            for (const DrawItem& item : m_Casters) {
-                const MeshRenderer& r = *m_Renderers[item.renderer];
-                m_Instances.push_back({r.GetNode().LocalToWorld(), glm::vec4(1.0f)});
-                if (item.key != previousKey) {
-                    m_Batches.push_back({r.m_Mesh, nullptr, static_cast<uint32_t>(m_Instances.size() - 1), 0, false, false, false});
-                    previousKey = item.key;
-                }
-                ++m_Batches.back().instanceCount;
-            }
-        }
+        const bool shadows = BatchShadowCasters(*camera, aspect, light);
         m_FrameShadowStrength = shadows ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f;
-
-        if (!m_Instances.empty()) {
-            const size_t bytes = m_Instances.size() * sizeof(Instance);
-            glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-            if (bytes > m_InstanceCapacity) m_InstanceCapacity = std::max(bytes, m_InstanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_InstanceCapacity), nullptr, GL_STREAM_DRAW);
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_Instances.data());
-        }
+        UploadInstances();
         if (shadows && m_CasterBatchStart < m_Batches.size()) {
             DrawShadowPass(*light);
             glViewport(0, 0, size.x, size.y);
         }
-
-        m_MeshProgram.Use();
-        const auto& u = m_MeshUniforms;
-        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-        glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, &m_ShadowMap.LightViewProjection()[0][0]);
-        const glm::vec3 lightDirection = light ? light->GetNode().Forward() : glm::vec3(0.0f, -1.0f, 0.0f);
-        const glm::vec3 lightColor = light ? glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity : glm::vec3(0.0f);
-        glUniform3fv(u.lightDirection, 1, &lightDirection[0]);
-        glUniform3fv(u.lightColor, 1, &lightColor[0]);
-        // The filter reaches a texel and a half each way; the bias adds to that.
-        const float texelWorld = m_ShadowMap.TexelWorldSize();
-        glUniform1f(u.shadowNormalOffset, light ? texelWorld * (1.0f + 4.0f * std::max(light->shadowNormalBias, 0.0f)) : 0.0f);
-        glUniform3f(u.ambient, m_Ambient.r, m_Ambient.g, m_Ambient.b);
-        const glm::vec3 eye = camera->GetNode().Position();
-        glUniform3fv(u.cameraPosition, 1, &eye[0]);
-        const float texel = 1.0f / static_cast<float>(std::max(m_ShadowMap.Size(), 1));
-        glUniform2f(u.shadowTexel, texel, texel);
-        glUniform4f(u.fogColor, m_FogColor.r, m_FogColor.g, m_FogColor.b, m_FogEnabled ? 1.0f : 0.0f);
-        glUniform2f(u.fogRange, m_FogStart, m_FogEnd);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, m_ShadowMap.Texture());
-
-        // Opaque: nearest surfaces win, back faces skipped (fronts wind clockwise in this world).
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CW);
-        glDisable(GL_BLEND);
-        DrawBatches(0, m_TransparentBatchStart);
-        // Transparent: blended far to near, leaving depth as the opaque pass wrote it.
-        if (m_CasterBatchStart > m_TransparentBatchStart) {
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            DrawBatches(m_TransparentBatchStart, m_CasterBatchStart - m_TransparentBatchStart);
-            glDepthMask(GL_TRUE);
-            glDisable(GL_BLEND);
-        }
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glActiveTexture(GL_TEXTURE0);
+        SetFrameUniforms(*camera, viewProjection, light);
+        DrawScene();
 
         m_Stats.particleDrawCalls = m_Particles.Draw(m_ParticleSystems, viewProjection, camera->GetNode().Right(),
                                                      camera->GetNode().Up(), m_Stats.particles);

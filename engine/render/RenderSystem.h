@@ -5,6 +5,7 @@
 #include "engine/core/System.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleRenderer.h"
+#include "engine/render/RenderAssetCache.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/ShadowMap.h"
 #include "engine/render/Texture.h"
@@ -12,7 +13,6 @@
 #include "engine/render/UiRenderer.h"
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -140,9 +140,20 @@ private:
     bool InitGl();
     void AdoptExisting();
     Light* ChooseLight() const;
+    // The steps of Render, in order.
+    void BeginTarget(const Camera* camera, glm::ivec2 size);
+    /// Culling: what the camera sees (opaque and transparent) and what may cast a shadow.
     void CollectItems(const Camera& camera, const glm::mat4& viewProjection);
     void BuildBatches(std::vector<DrawItem>& items, bool transparent);
+    /// Shadow batching: fits the shadow map to the view and batches the casters inside it by mesh.
+    /// False when the frame has no shadows.
+    bool BatchShadowCasters(const Camera& camera, float aspect, const Light* light);
+    void UploadInstances();
     void DrawShadowPass(const Light& light);
+    /// The mesh program's per-frame uniforms: view, light, shadow, ambient, fog.
+    void SetFrameUniforms(const Camera& camera, const glm::mat4& viewProjection, const Light* light);
+    /// Opaque batches, then transparent ones far to near.
+    void DrawScene();
     void DrawBatches(size_t first, size_t count);
     void BindInstances(uint32_t firstInstance) const;
 
@@ -167,9 +178,7 @@ private:
     unsigned m_InstanceBuffer = 0;
     size_t m_InstanceCapacity = 0;
 
-    std::map<std::string, std::unique_ptr<Mesh>, std::less<>> m_Meshes;       // null: known to be missing
-    std::map<std::string, std::unique_ptr<Texture>, std::less<>> m_Textures;  // null: known to be missing
-    uint16_t m_NextMeshIndex = 1, m_NextTextureIndex = 1;
+    std::unique_ptr<RenderAssetCache> m_Assets;
 
     std::vector<MeshRenderer*> m_Renderers;
     std::vector<Light*> m_Lights;

@@ -2,6 +2,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/UiDrawList.h"
+#include "engine/render/VertexArray.h"
 #include <cstddef>
 #include <epoxy/gl.h>
 #include <algorithm>
@@ -21,32 +22,19 @@ bool UiRenderer::Init(const char* versionLine, const Font* font, std::string& er
         const uint8_t white = 255;
         m_Atlas.Create(1, 1, TextureFormat::R8, &white, false, false, false);
     }
-    glGenVertexArrays(1, &m_Vao);
-    glGenBuffers(1, &m_Vbo);
-    glGenBuffers(1, &m_Ibo);
-    glBindVertexArray(m_Vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Ibo);
-    const GLsizei stride = sizeof(UiVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, shape)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, params)));
-    glBindVertexArray(0);
+    using Type = VertexAttribute::Type;
+    CreateVertexArray(sizeof(UiVertex),
+                      {{0, 2, Type::Float, offsetof(UiVertex, position)},
+                       {1, 2, Type::Float, offsetof(UiVertex, uv)},
+                       {2, 4, Type::NormalizedBytes, offsetof(UiVertex, color)},
+                       {3, 4, Type::Float, offsetof(UiVertex, shape)},
+                       {4, 2, Type::Float, offsetof(UiVertex, params)}},
+                      m_Vao, m_Vbo, m_Ibo);
     return true;
 }
 
 void UiRenderer::Destroy() {
-    if (m_Ibo) glDeleteBuffers(1, &m_Ibo);
-    if (m_Vbo) glDeleteBuffers(1, &m_Vbo);
-    if (m_Vao) glDeleteVertexArrays(1, &m_Vao);
-    m_Vao = m_Vbo = m_Ibo = 0;
+    DestroyVertexArray(m_Vao, m_Vbo, m_Ibo);
     m_VertexCapacity = m_IndexCapacity = 0;
     m_Atlas.Destroy();
     m_Program.Destroy();

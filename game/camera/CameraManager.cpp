@@ -11,12 +11,13 @@
 #include "engine/vcam/FreeLookCamera.h"
 #include "game/character/ControllerInputManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/StoredInstance.h"
 #include "game/core/HandlerList.h"
 #include <string>
 
 namespace game {
 
-engine::Ref<CameraManager> CameraManager::s_Instance;
+engine::Ref<CameraManager> CameraManager::_Instance;
 
 namespace {
 
@@ -30,26 +31,14 @@ ControllerInputManager* ReaderOfCurrentPlayer(const GameManager* manager) {
 
 } // namespace
 
-CameraManager* CameraManager::Instance() {
-    CameraManager* stored = s_Instance.Get();
-    if (stored && !stored->IsDestroyPending()) return stored;
-    engine::World* world = engine::World::Current();
-    CameraManager* found = world ? world->FindObjectOfType<CameraManager>() : nullptr;
-    s_Instance = found;
-    return found;
-}
+CameraManager* CameraManager::Instance() { return StoredOrFound(_Instance); }
 
 // ---------------------------------------------------------------- lifecycle
 
 void CameraManager::Awake() {
-    if (!Instance()) s_Instance = this;
+    if (!Instance()) _Instance = this;
     if (!InitFromGameManager) return;
-    if (GameManager* manager = GameManager::Instance())
-        manager->m_InitAllBehavior.Add(HandlerList::Bind<&CameraManager::Init>(this));
-    else
-        engine::Log::Warning("no GameManager in the loaded scenes to initialise this CameraManager: set InitFromGameManager "
-                             "to false for a scene without one",
-                             this);
+    GameManager::QueueInit<&CameraManager::Init>(*this, "initialise this CameraManager");
 }
 
 void CameraManager::OnEnable() { AddUpdate(); }

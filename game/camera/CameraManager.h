@@ -46,7 +46,7 @@ public:
 
     /// The live camera manager; searches the loaded scenes when none is stored or it was destroyed.
     static CameraManager* Instance();
-    static engine::Ref<CameraManager> s_Instance;
+    static engine::Ref<CameraManager> _Instance;
 
     bool InitFromGameManager = true;
     /// Kept for the scene's event lists; nothing here reads it.

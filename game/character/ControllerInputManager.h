@@ -1,48 +1,12 @@
 // Turns the player's controls into one camera-relative move request per frame for its character.
 #pragma once
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-#include "game/core/UpdateOptimizer.h"
-#include <glm/vec3.hpp>
-
-namespace engine {
-class Node;
-}
+#include "game/character/InputReader.h"
 
 namespace game {
 
 class GroundMechanics;
 
-/// Reads the "Horizontal" and "Vertical" axes and the "Jump" and "Run" buttons each frame (through the
-/// game manager's broadcast) and hands GroundMechanics::Move a move relative to the camera's view:
-/// half the stick while walking, all of it in run mode ("Run" toggles), with a jump request when "Jump"
-/// went down this frame. With CanControl off it sends a zero move. It registers its tick while enabled.
-///
-/// Designer fields: "CanControl" (true), "m_Cam" (the view node; found through the camera manager's
-/// brain at start when not set), "m_Run" (false).
-class ControllerInputManager : public engine::Component, public IUpdateOptimizer {
-public:
-    bool CanControl = true;
-    engine::Ref<GroundMechanics> m_Character;
-    engine::Ref<engine::Node> m_Cam;
-    /// The camera's forward flattened onto the ground and normalised, as last computed.
-    glm::vec3 m_CamForward{0.0f};
-    /// This frame's move request, world space, as handed to the locomotion.
-    glm::vec3 m_Move{0.0f};
-    bool m_Jump = false;
-    bool m_Run = false;
-
-    void AddUpdate() override;
-    void RemoveUpdate() override;
-    void TickUpdate() override;
-    /// Finds the camera node and the locomotion.
-    void Init();
-    /// Reads the controls and calls the locomotion's Move.
-    void InputHandler();
-
-    void OnEnable() override;
-    void OnDisable() override;
-    void Start() override;
-};
+/// The player's input reader (see InputReader): drives the GroundMechanics on its object.
+class ControllerInputManager : public InputReader<GroundMechanics> {};
 
 } // namespace game

@@ -14,6 +14,31 @@ namespace game {
 namespace ids = locomotion_ids;
 using engine::RigidbodyConstraints;
 
+namespace {
+constexpr RigidbodyConstraints kRotationAndHeightLock = RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY;
+} // namespace
+
+void GroundLocomotion::UpdateAnimator(const glm::vec3& move) {
+    engine::Animator* animator = m_Animator.Get();
+    if (!animator) return;
+    const float dt = GetWorld().GetClock().DeltaTime();
+    animator->SetFloat(ids::kForward, m_ForwardAmount, 0.1f, dt);
+    animator->SetFloat(ids::kTurn, m_TurnAmount, 0.1f, dt);
+    animator->SetBool(ids::kOnGround, m_IsGrounded);
+    animator->SetBool(ids::kCanMove, CanMoveForward);
+
+    const engine::Rigidbody* body = m_Rigidbody.Get();
+    SetJumpParameters(*animator, body ? body->Velocity() : glm::vec3(0.0f), dt);
+
+    animator->SetSpeed(m_IsGrounded && glm::length(move) > 0.0f ? m_AnimSpeedMultiplier : 1.0f);
+}
+
+void GroundLocomotion::ApplyGroundedState() {
+    if (engine::Animator* animator = m_Animator.Get()) animator->SetApplyRootMotion(m_IsGrounded);
+    if (engine::Rigidbody* body = m_Rigidbody.Get())
+        body->constraints = m_IsGrounded ? kRotationAndHeightLock : (body->constraints & ~RigidbodyConstraints::FreezePositionY);
+}
+
 bool GroundLocomotion::InGroundedState(const engine::Animator& animator) {
     const engine::AnimatorStateInfo info = animator.GetCurrentAnimatorStateInfo(0);
     return info.fullPathHash != 0 && (info.shortNameHash == ids::kGroundedState || info.fullPathHash == ids::kGroundedState);

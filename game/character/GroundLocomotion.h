@@ -82,8 +82,17 @@ public:
     /// Whether layer 0 of `animator` is in its "Grounded" state now.
     static bool InGroundedState(const engine::Animator& animator);
 
+    /// Hands this frame to the animator: forward, turn, on-ground and can-move, the jump values (each
+    /// type's own), and the playback speed, the designer's multiplier while moving on the ground.
+    void UpdateAnimator(const glm::vec3& move);
+    /// The end of a ground check: root motion only on the ground, where the body is also held at its
+    /// height and upright; in the air it may rise and fall.
+    void ApplyGroundedState();
+
 protected:
     GroundLocomotion() = default;
+    /// The jump values of UpdateAnimator from the body's velocity.
+    virtual void SetJumpParameters(engine::Animator& animator, const glm::vec3& velocity, float dt) = 0;
 };
 
 } // namespace game

@@ -22,7 +22,6 @@ namespace ids = locomotion_ids;
 namespace {
 
 constexpr RigidbodyConstraints kRotationLock = RigidbodyConstraints::FreezeRotation;
-constexpr RigidbodyConstraints kRotationAndHeightLock = RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY;
 const glm::vec3 kDown(0.0f, -1.0f, 0.0f);
 const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
 
@@ -131,37 +130,22 @@ void GroundMechanics::Grounded() {
         m_IsGrounded = false;
     }
 
-    if (engine::Animator* animator = m_Animator.Get()) animator->SetApplyRootMotion(m_IsGrounded);
-
     const float weightTarget = m_IsGrounded ? 1.0f : 0.1f;
     if (engine::GroundFollower* ik = m_GroundIK.Get()) ik->weight = engine::Mathf::MoveTowards(ik->weight, weightTarget, dt * 10.0f);
     if (engine::GroundFollower* ik = m_GroundIKHuman.Get())
         ik->weight = engine::Mathf::MoveTowards(ik->weight, weightTarget, dt * 10.0f);
 
-    if (engine::Rigidbody* body = m_Rigidbody.Get())
-        body->constraints = m_IsGrounded ? kRotationAndHeightLock : (body->constraints & ~RigidbodyConstraints::FreezePositionY);
+    ApplyGroundedState();
 }
 
-void GroundMechanics::UpdateAnimator(const glm::vec3& move) {
-    engine::Animator* animator = m_Animator.Get();
-    if (!animator) return;
-    const float dt = GetWorld().GetClock().DeltaTime();
-    animator->SetFloat(ids::kForward, m_ForwardAmount, 0.1f, dt);
-    animator->SetFloat(ids::kTurn, m_TurnAmount, 0.1f, dt);
-    animator->SetBool(ids::kOnGround, m_IsGrounded);
-    animator->SetBool(ids::kCanMove, CanMoveForward);
-
-    const engine::Rigidbody* body = m_Rigidbody.Get();
-    const glm::vec3 velocity = body ? body->Velocity() : glm::vec3(0.0f);
-    animator->SetFloat(ids::kJumpHeight, velocity.y);
+void GroundMechanics::SetJumpParameters(engine::Animator& animator, const glm::vec3& velocity, float dt) {
+    animator.SetFloat(ids::kJumpHeight, velocity.y);
     float jumpForward = 0.0f;
     if (!m_IsGrounded) {
         const glm::vec3 local = glm::inverse(GetNode().Rotation()) * velocity;
         jumpForward = engine::Mathf::Normalize(local).z;
     }
-    animator->SetFloat(ids::kJumpForward, jumpForward, 0.25f, dt);
-
-    animator->SetSpeed(m_IsGrounded && glm::length(move) > 0.0f ? m_AnimSpeedMultiplier : 1.0f);
+    animator.SetFloat(ids::kJumpForward, jumpForward, 0.25f, dt);
 }
 
 void GroundMechanics::ClampRotation() {

@@ -41,8 +41,12 @@ public:
 
     // The steps of Move.
     void Grounded();
-    void UpdateAnimator(const glm::vec3& move);
     void ClampRotation();
+
+protected:
+    /// "JumpHeight" is the vertical speed itself; "JumpForward" the local forward part of the velocity
+    /// in the air.
+    void SetJumpParameters(engine::Animator& animator, const glm::vec3& velocity, float dt) override;
 };
 
 } // namespace game

@@ -22,7 +22,6 @@ namespace ids = locomotion_ids;
 namespace {
 
 constexpr RigidbodyConstraints kRotationLock = RigidbodyConstraints::FreezeRotation;
-constexpr RigidbodyConstraints kRotationAndHeightLock = RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY;
 const glm::vec3 kDown(0.0f, -1.0f, 0.0f);
 /// Above this "Forward" value the pet moves at full Speed, at or below it at half.
 constexpr float kSlowBandEdge = 0.8f;
@@ -114,31 +113,17 @@ void PetGroundMechanics::Grounded() {
         m_IsGrounded = false;
     }
 
-    if (engine::Animator* animator = m_Animator.Get()) animator->SetApplyRootMotion(m_IsGrounded);
-    if (engine::Rigidbody* body = m_Rigidbody.Get())
-        body->constraints = m_IsGrounded ? kRotationAndHeightLock : (body->constraints & ~RigidbodyConstraints::FreezePositionY);
+    ApplyGroundedState();
 }
 
-void PetGroundMechanics::UpdateAnimator(const glm::vec3& move) {
-    engine::Animator* animator = m_Animator.Get();
-    if (!animator) return;
-    const float dt = GetWorld().GetClock().DeltaTime();
-    animator->SetFloat(ids::kForward, m_ForwardAmount, 0.1f, dt);
-    animator->SetFloat(ids::kTurn, m_TurnAmount, 0.1f, dt);
-    animator->SetBool(ids::kOnGround, m_IsGrounded);
-    animator->SetBool(ids::kCanMove, CanMoveForward);
-
-    const engine::Rigidbody* body = m_Rigidbody.Get();
-    const glm::vec3 velocity = body ? body->Velocity() : glm::vec3(0.0f);
+void PetGroundMechanics::SetJumpParameters(engine::Animator& animator, const glm::vec3& velocity, float dt) {
     float jumpHeight = 0.0f, jumpForward = 0.0f;
     if (!m_IsGrounded) {
         jumpHeight = engine::Mathf::Normalize(velocity).y;
         jumpForward = engine::Mathf::Normalize(glm::inverse(GetNode().Rotation()) * velocity).z;
     }
-    animator->SetFloat(ids::kJumpHeight, jumpHeight, 0.1f, dt);
-    animator->SetFloat(ids::kJumpForward, jumpForward, 0.1f, dt);
-
-    animator->SetSpeed(m_IsGrounded && glm::length(move) > 0.0f ? m_AnimSpeedMultiplier : 1.0f);
+    animator.SetFloat(ids::kJumpHeight, jumpHeight, 0.1f, dt);
+    animator.SetFloat(ids::kJumpForward, jumpForward, 0.1f, dt);
 }
 
 void PetGroundMechanics::OnAnimatorMove() {

@@ -28,7 +28,11 @@ public:
     void OnAnimatorMove() override;
 
     void Grounded();
-    void UpdateAnimator(const glm::vec3& move);
+
+protected:
+    /// "JumpHeight" and "JumpForward" are the vertical and local forward parts of the velocity's
+    /// direction in the air, eased back to 0 on the ground.
+    void SetJumpParameters(engine::Animator& animator, const glm::vec3& velocity, float dt) override;
 };
 
 } // namespace game

@@ -8,10 +8,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/camera/CameraManager.h"
 #include "game/character/ControllerInputManager.h"
+#include "game/core/StoredInstance.h"
 
 namespace game {
 
-engine::Ref<GameManager> GameManager::s_Instance;
+engine::Ref<GameManager> GameManager::_Instance;
 
 namespace {
 bool s_MobilePlatform = false;
@@ -24,17 +25,16 @@ ControllerInputManager* ReaderOf(const engine::Ref<engine::Animator>& character)
 
 void GameManager::SetMobilePlatform(bool mobile) { s_MobilePlatform = mobile; }
 
-GameManager* GameManager::Instance() {
-    GameManager* stored = s_Instance.Get();
-    if (stored && !stored->IsDestroyPending()) return stored;
-    engine::World* world = engine::World::Current();
-    GameManager* found = world ? world->FindObjectOfType<GameManager>() : nullptr;
-    s_Instance = found;
-    return found;
+GameManager* GameManager::Instance() { return StoredOrFound(_Instance); }
+
+void GameManager::WarnNoManager(const char* purpose, const engine::Component& component) {
+    engine::Log::Warning(std::string("no GameManager in the loaded scenes to ") + purpose +
+                             ": set InitFromGameManager to false for a scene without one",
+                         &component);
 }
 
 void GameManager::Awake() {
-    if (!Instance()) s_Instance = this;
+    if (!Instance()) _Instance = this;
 }
 
 void GameManager::Start() { InitAllBehavior(); }

@@ -24,7 +24,15 @@ public:
 
     /// The live game manager; searches the loaded scenes when none is stored or it was destroyed.
     static GameManager* Instance();
-    static engine::Ref<GameManager> s_Instance;
+    static engine::Ref<GameManager> _Instance;
+
+    /// Queues `component`'s `Init` on the live game manager's one-time initialisation; without a game
+    /// manager it warns that nothing will `purpose` ("initialise the heads-up display").
+    template <auto Init, class T>
+    static void QueueInit(T& component, const char* purpose) {
+        if (GameManager* manager = Instance()) manager->m_InitAllBehavior.Add(HandlerList::Bind<Init>(&component));
+        else WarnNoManager(purpose, component);
+    }
 
     m_InitAll m_InitAllBehavior;
     TickUpdate m_TickUpdate;
@@ -53,6 +61,7 @@ public:
 
 private:
     void InitAllBehavior();
+    static void WarnNoManager(const char* purpose, const engine::Component& component);
 };
 
 } // namespace game

@@ -32,12 +32,7 @@ TimelineManager* TimelineManager::Instance() {
 void TimelineManager::Awake() {
     if (!Instance()) _Instance = this;
     if (!InitFromGameManager) return;
-    if (GameManager* manager = GameManager::Instance())
-        manager->m_InitAllBehavior.Add(HandlerList::Bind<&TimelineManager::Init>(this));
-    else
-        engine::Log::Warning("no GameManager in the loaded scenes to initialise this TimelineManager: set InitFromGameManager "
-                             "to false for a scene without one",
-                             this);
+    GameManager::QueueInit<&TimelineManager::Init>(*this, "initialise this TimelineManager");
 }
 
 void TimelineManager::Start() {

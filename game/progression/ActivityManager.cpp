@@ -18,12 +18,7 @@ ActivityManager* ActivityManager::Instance() { return _Instance.Get(); }
 void ActivityManager::Awake() {
     if (!_Instance.Get()) _Instance = this;
     if (!InitFromGameManager) return;
-    if (GameManager* manager = GameManager::Instance())
-        manager->m_InitAllBehavior.Add(HandlerList::Bind<&ActivityManager::Init>(this));
-    else
-        engine::Log::Warning("no GameManager in the loaded scenes to set up the activities: set InitFromGameManager "
-                             "to false for a scene without one",
-                             this);
+    GameManager::QueueInit<&ActivityManager::Init>(*this, "set up the activities");
 }
 
 void ActivityManager::Start() {

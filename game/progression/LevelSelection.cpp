@@ -137,8 +137,8 @@ void LevelSelection::watchvv() {
     HideLock(index - 1);
     if (index <= kLastWatchVideoLevel) ShowWatchVideo(index, true);
 
-    SavedProgress::SetUnlockLevel(SavedProgress::UnlockLevel() + 1);
-    SavedProgress::SetWatchVideoLevel(index);
+    // The saved rule: one more level unlocked, the button one level on ("Wv" is `index` now).
+    SavedProgress::WatchVideoUnlock();
 
     AddsCalling::Show_Rewarded_Ads();
     ScreenHitReporter::Report(ScreenHitReporter::kWatchVideoScreen);

@@ -121,7 +121,7 @@ void PetStore::TintAndOwnedMark() {
     if (engine::Text* coins = CoinsText.Get()) {
         if (engine::GameObject* parent = coins->GetGameObject().Parent()) {
             if (auto* image = parent->GetComponent<engine::Image>())
-                image->SetColor(Coins < PriceOf(Index) ? engine::Color(1, 0, 0, 1) : engine::Color(0, 1, 0, 1));
+                image->SetColor(Coins < PriceOf(Index) ? engine::Color{1, 0, 0, 1} : engine::Color{0, 1, 0, 1});
         }
     }
     if (SavedProgress::IsCatOwned(Index)) SetText(PriceText, std::string(kOwnedText));

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AddsCalling.h"
 #include "game/core/GameManager.h"
+#include "game/core/StoredInstance.h"
 #include "game/core/HandlerList.h"
 #include "game/progression/ActivityManager.h"
 #include "game/progression/SavedProgress.h"
@@ -50,26 +51,14 @@ void FadeTowards(const engine::Ref<engine::CanvasGroup>& group, float target, fl
 
 } // namespace
 
-UIManager* UIManager::Instance() {
-    UIManager* stored = _Instance.Get();
-    if (stored && !stored->IsDestroyPending()) return stored;
-    engine::World* world = engine::World::Current();
-    UIManager* found = world ? world->FindObjectOfType<UIManager>() : nullptr;
-    _Instance = found;
-    return found;
-}
+UIManager* UIManager::Instance() { return StoredOrFound(_Instance); }
 
 // ---------------------------------------------------------------- lifecycle
 
 void UIManager::Awake() {
     if (!Instance()) _Instance = this;
     if (!InitFromGameManager) return;
-    if (GameManager* manager = GameManager::Instance())
-        manager->m_InitAllBehavior.Add(HandlerList::Bind<&UIManager::Init>(this));
-    else
-        engine::Log::Warning("no GameManager in the loaded scenes to initialise the heads-up display: set "
-                             "InitFromGameManager to false for a scene without one",
-                             this);
+    GameManager::QueueInit<&UIManager::Init>(*this, "initialise the heads-up display");
 }
 
 void UIManager::OnEnable() { AddUpdate(); }

@@ -5,6 +5,12 @@ namespace game {
 
 void DOYU1::Start() { StartRoutine(Refresh()); }
 
+// Clang takes the routine starting a fresh copy of itself for endless recursion; each copy only runs
+// once the previous one has waited its seconds.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winfinite-recursion"
+#endif
 engine::Routine DOYU1::Refresh() {
     int counter = kCountFrom;
     do {
@@ -15,6 +21,9 @@ engine::Routine DOYU1::Refresh() {
     // A fresh routine rather than a loop: each round starts from a new count.
     StartRoutine(Refresh());
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 void DOYU1::RefreshMoreGamesPage() {
     // Without forcing items already shown to be replaced; no page exists on this platform.

@@ -6,29 +6,18 @@
 #include "engine/data/FieldCodecs.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/GameManager.h"
+#include "game/core/StoredInstance.h"
 
 namespace game {
 
 engine::Ref<Fading> Fading::_Instance;
 
-Fading* Fading::Instance() {
-    Fading* stored = _Instance.Get();
-    if (stored && !stored->IsDestroyPending()) return stored;
-    engine::World* world = engine::World::Current();
-    Fading* found = world ? world->FindObjectOfType<Fading>() : nullptr;
-    _Instance = found;
-    return found;
-}
+Fading* Fading::Instance() { return StoredOrFound(_Instance); }
 
 void Fading::Awake() {
     if (!Instance()) _Instance = this;
     if (!InitFromGameManager) return;
-    if (GameManager* manager = GameManager::Instance())
-        manager->m_InitAllBehavior.Add(HandlerList::Bind<&Fading::Init>(this));
-    else
-        engine::Log::Warning("no GameManager in the loaded scenes to initialise this Fading: set InitFromGameManager "
-                             "to false for a scene without one",
-                             this);
+    GameManager::QueueInit<&Fading::Init>(*this, "initialise this Fading");
 }
 
 void Fading::Start() {
@@ -38,7 +27,7 @@ void Fading::Start() {
 void Fading::OnDestroy() {
     if (_Instance.Get() == this) _Instance = nullptr;
     // The game manager's list holds a plain pointer to this component.
-    if (GameManager* manager = GameManager::s_Instance.Get())
+    if (GameManager* manager = GameManager::_Instance.Get())
         manager->m_InitAllBehavior.Remove(HandlerList::Bind<&Fading::Init>(this));
 }
 

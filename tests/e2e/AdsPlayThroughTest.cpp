@@ -197,6 +197,6 @@ TEST(AdsPlayThrough, ADeadOrStalledEndpointLetsTheRunEndOnTime) {
         EXPECT_LT(run.seconds, baseline.seconds + 1.5) << "baseline " << baseline.seconds << " s";
         std::printf("[   info   ] %s endpoint: run took %.2f s, without an endpoint %.2f s\n", stalled ? "stalled" : "dead",
                     run.seconds, baseline.seconds);
-        if (stalled) EXPECT_GE(server.Count(), 1u) << "the stalled server saw no request at all";
+        if (stalled) { EXPECT_GE(server.Count(), 1u) << "the stalled server saw no request at all"; }
     }
 }

@@ -1,5 +1,5 @@
 #include "engine/core/Log.h"
-#include "engine/platform/DebugUi.h"
+#include "engine/tools/DebugUi.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/OpenUrl.h"
 #include "engine/platform/SdlInputDevice.h"

@@ -1,4 +1,5 @@
 #include "tests/render/RenderFixture.h"
+#include "tests/support/DrawingWindow.h"
 #include <SDL.h>
 #include <cstdlib>
 
@@ -11,29 +12,7 @@ struct Shared {
     std::string why;
     bool ok = false;
 
-    Shared() {
-        const char* display = std::getenv("DISPLAY");
-        // The test runner sets a driver that cannot draw; choose one that can.
-        std::vector<const char*> drivers;
-        if (display && *display) drivers.push_back("x11");
-        drivers.push_back("offscreen");
-        for (const char* driver : drivers) {
-            setenv("SDL_VIDEODRIVER", driver, 1);
-            engine::WindowSettings settings;
-            settings.title = "render tests";
-            settings.width = kWidth;
-            settings.height = kHeight;
-            settings.vsync = false;
-            settings.resizable = false;
-            settings.highDpi = false;
-            std::string error;
-            if (window.Open(settings, error)) {
-                ok = true;
-                return;
-            }
-            why += std::string(why.empty() ? "" : "; ") + driver + ": " + error;
-        }
-    }
+    Shared() { ok = testing_support::OpenDrawingWindow(window, "render tests", kWidth, kHeight, why); }
 };
 
 } // namespace

@@ -101,7 +101,7 @@ TEST(LookAtIK, TurnsTheChainTowardsTheTargetByItsWeightWithinEachJointsLimit) {
         EXPECT_LE(Angle(glm::quat(1, 0, 0, 0), rig.neck->LocalRotation()), 35.0f + 0.01f);
         EXPECT_LE(Angle(glm::quat(1, 0, 0, 0), rig.head->LocalRotation()), 45.0f + 0.01f);
         // The eyes finish the aim where the head could not, within their own limit.
-        if (c.weight == 1.0f && c.expectHeadOff == 0) EXPECT_LT(Angle(Facing(*rig.eye), rig.target->Position() - rig.eye->Position()), 1.0f);
+        if (c.weight == 1.0f && c.expectHeadOff == 0) { EXPECT_LT(Angle(Facing(*rig.eye), rig.target->Position() - rig.eye->Position()), 1.0f); }
     }
 }
 

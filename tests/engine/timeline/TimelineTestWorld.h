@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/session/EngineSystems.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/timeline/TimelineSystem.h"
 #include "engine/vcam/CameraBrain.h"
@@ -46,10 +47,19 @@ inline void WriteTimeline(const std::string& name, const std::string& text) {
 /// The world and its systems in the order the game makes them; `Build` adds a scene from JSON text.
 struct Stage {
     engine::World world;
-    engine::TimelineSystem timelines{world, Folder() / "timelines"};
-    engine::AnimationSystem animation{world, Folder() / "animation"};
-    engine::VirtualCameraSystem cameras{world};
-    engine::AudioSystem audio{world, engine::AudioSettings{{}, true}};
+    /// The engine systems this world needs, made in the order the game runs them.
+    engine::EngineSystems systems{world, [] {
+        engine::EngineSystemsSettings s;
+        s.timelines = s.animation = s.cameras = s.audio = true;
+        s.timelineFolder = Folder() / "timelines";
+        s.animationFolder = Folder() / "animation";
+        s.audioSettings.headless = true;
+        return s;
+    }()};
+    engine::TimelineSystem& timelines = *systems.Timelines();
+    engine::AnimationSystem& animation = *systems.Animation();
+    engine::VirtualCameraSystem& cameras = *systems.Cameras();
+    engine::AudioSystem& audio = *systems.Audio();
     engine::Scene* scene = nullptr;
 
     explicit Stage(const std::string& sceneText) {

@@ -8,6 +8,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/session/EngineSystems.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/vcam/CameraBrain.h"
 #include "engine/vcam/FreeLookCamera.h"
@@ -86,9 +87,16 @@ inline constexpr const char* kHouse = R"({"objects": [
 struct House {
     engine::World world;
     engine::Input input;
-    engine::VirtualCameraSystem vcams{world};
-    engine::UiSystem ui{world};
-    engine::AnimationSystem animation{world, CameraAnimationFolder()};
+    /// The engine systems this world needs, made in the order the game runs them.
+    engine::EngineSystems systems{world, [] {
+        engine::EngineSystemsSettings s;
+        s.animation = s.ui = s.cameras = true;
+        s.animationFolder = CameraAnimationFolder();
+        return s;
+    }()};
+    engine::AnimationSystem& animation = *systems.Animation();
+    engine::UiSystem& ui = *systems.Ui();
+    engine::VirtualCameraSystem& vcams = *systems.Cameras();
     engine::Scene* scene = nullptr;
 
     /// `edit` may change the parsed scene before it is built (designer values that creation steps read).

@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/session/EngineSystems.h"
 #include "game/character/ControllerInputManager.h"
 #include "game/character/GroundMechanics.h"
 #include "game/character/PetControllerInputManager.h"
@@ -37,8 +38,14 @@ inline float Yaw(const engine::Node& node) {
 /// World, physics, animation, input and the TestFloor scene; the cat is its "Cat" object.
 struct TestFloor {
     engine::World world;
-    engine::PhysicsWorld physics{world};
-    engine::AnimationSystem animation{world};
+    /// The engine systems this world needs, made in the order the game runs them.
+    engine::EngineSystems systems{world, [] {
+        engine::EngineSystemsSettings s;
+        s.physics = s.animation = true;
+        return s;
+    }()};
+    engine::PhysicsWorld& physics = *systems.Physics();
+    engine::AnimationSystem& animation = *systems.Animation();
     engine::Input input;
     engine::SceneManager scenes{world, engine::ContentPaths(PURRVALE_SOURCE_CONTENT)};
     engine::Scene* scene = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/session/EngineSystems.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/timeline/TimelineSystem.h"
 #include "engine/ui/CanvasGroup.h"
@@ -76,12 +77,20 @@ struct House {
     engine::World world;
     engine::Input input;
     engine::PreferenceStore store{[](int, const std::string&) {}};
-    engine::PhysicsWorld physics{world};
-    engine::TimelineSystem timelines{world, TimelineFolder()};
-    engine::AnimationSystem animation{world};
-    engine::UiSystem ui{world};
-    engine::VirtualCameraSystem cameras{world};
-    engine::AudioSystem audio{world, engine::AudioSettings{{}, true}};
+    /// The engine systems this world needs, made in the order the game runs them.
+    engine::EngineSystems systems{world, [] {
+        engine::EngineSystemsSettings s;
+        s.physics = s.timelines = s.animation = s.ui = s.cameras = s.audio = true;
+        s.timelineFolder = TimelineFolder();
+        s.audioSettings.headless = true;
+        return s;
+    }()};
+    engine::PhysicsWorld& physics = *systems.Physics();
+    engine::TimelineSystem& timelines = *systems.Timelines();
+    engine::AnimationSystem& animation = *systems.Animation();
+    engine::UiSystem& ui = *systems.Ui();
+    engine::VirtualCameraSystem& cameras = *systems.Cameras();
+    engine::AudioSystem& audio = *systems.Audio();
     std::filesystem::path dataDir;
     engine::Scene* scene = nullptr;
 

@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/session/EngineSystems.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -54,14 +55,17 @@ struct HudWorld {
     std::filesystem::path root;
     engine::World world;
     engine::Input input;
-    engine::PhysicsWorld physics{world};
-    engine::AnimationSystem animation{world};
-    engine::AudioSystem audio{world, [] {
-                                  engine::AudioSettings s;
-                                  s.headless = true;
-                                  return s;
-                              }()};
-    engine::UiSystem ui{world};
+    /// The engine systems this world needs, made in the order the game runs them.
+    engine::EngineSystems systems{world, [] {
+        engine::EngineSystemsSettings s;
+        s.physics = s.animation = s.ui = s.audio = true;
+        s.audioSettings.headless = true;
+        return s;
+    }()};
+    engine::PhysicsWorld& physics = *systems.Physics();
+    engine::AnimationSystem& animation = *systems.Animation();
+    engine::UiSystem& ui = *systems.Ui();
+    engine::AudioSystem& audio = *systems.Audio();
     engine::PreferenceStore store{[](int, const std::string&) {}};
     std::unique_ptr<engine::SceneManager> scenes;
     engine::Scene* scene = nullptr;

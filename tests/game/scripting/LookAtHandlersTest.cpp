@@ -43,7 +43,7 @@ TEST(LookAtIKHandler, TheCatLooksWhileTheCameraIsBesideOrBehindAndFadesAtTwoPerS
         w.Run(0.3f);
         EXPECT_FLOAT_EQ(cat.look->Weight(), c.looks ? 1.0f : 0.0f);
         EXPECT_EQ(handler.look, c.looks);
-        if (c.looks) EXPECT_LT(HeadOff(cat, point.GetNode().Position()), 1.0f) << "the head turned to the solver's target";
+        if (c.looks) { EXPECT_LT(HeadOff(cat, point.GetNode().Position()), 1.0f) << "the head turned to the solver's target"; }
     }
 }
 

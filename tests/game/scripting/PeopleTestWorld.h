@@ -8,6 +8,7 @@
 #include "engine/ik/FingerPoser.h"
 #include "engine/ik/IkSystem.h"
 #include "engine/ik/LookAtIK.h"
+#include "engine/session/EngineSystems.h"
 #include "game/core/GameManager.h"
 #include "game/scripting/ActionTrigger.h"
 #include "game/scripting/HumanoidBehavior.h"
@@ -17,8 +18,15 @@
 namespace people_test {
 
 struct PeopleWorld : scripting_test::ScriptingWorld {
-    engine::AnimationSystem animation{world, std::filesystem::path(PURRVALE_TEST_DATA) / "anim"};
-    engine::IkSystem ik{world};
+    /// The engine systems this world needs, made in the order the game runs them.
+    engine::EngineSystems systems{world, [] {
+        engine::EngineSystemsSettings s;
+        s.animation = s.ik = true;
+        s.animationFolder = std::filesystem::path(PURRVALE_TEST_DATA) / "anim";
+        return s;
+    }()};
+    engine::AnimationSystem& animation = *systems.Animation();
+    engine::IkSystem& ik = *systems.Ik();
     game::GameManager* manager = nullptr;
 
     PeopleWorld() {

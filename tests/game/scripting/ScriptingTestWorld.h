@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/session/EngineSystems.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -27,8 +28,14 @@ inline constexpr double kStep = 0.02; // one physics step per frame
 struct ScriptingWorld {
     engine::World world;
     engine::Input input;
-    engine::PhysicsWorld physics{world};
-    engine::UiSystem ui{world};
+    /// The engine systems this world needs, made in the order the game runs them.
+    engine::EngineSystems systems{world, [] {
+        engine::EngineSystemsSettings s;
+        s.physics = s.ui = true;
+        return s;
+    }()};
+    engine::PhysicsWorld& physics = *systems.Physics();
+    engine::UiSystem& ui = *systems.Ui();
     engine::GameObject* canvas = nullptr;
 
     ScriptingWorld() { world.SetService<engine::Input>(&input); }

@@ -2,7 +2,7 @@
 // imgui). Their sources cannot be compiled in place: they include their headers by a name the package's
 // include path does not reach. The prebuilt renderer is desktop-GL only, so an ES context gets no debug
 // interface (a warning says so).
-#include "engine/platform/DebugUi.h"
+#include "engine/tools/DebugUi.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/core/GameObject.h"

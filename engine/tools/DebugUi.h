@@ -1,4 +1,4 @@
-// The immediate-mode debug interface (Dear ImGui): F1 shows the scene tree with each component's fields, and the log.
+// The developer inspector (Dear ImGui): F1 shows the scene tree with each component's fields, the game state and the log.
 #pragma once
 #include "engine/core/System.h"
 #include "engine/platform/EventSink.h"
