@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include "game/cutscenes/DialogueManager.h"
 #include <unistd.h>
 
 namespace house_test {
@@ -73,6 +74,15 @@ struct HouseLevel {
         // The mission's briefing covers the screen until it is closed.
         if (Shown("HUD/InfoPanel")) Tap("HUD/InfoPanel/Box/Buttons/GoBtn");
         if (Shown("HUD/GoalsPanel")) Tap("HUD/GoalsPanel/Box/Buttons/OkBtn");
+        // A level's story comes first (level 1's cut-scene, mum's call before level 4): skipped, and the
+        // camera given time to come back.
+        engine::GameObject* box = Find("StoryUI/DialogueBox");
+        game::DialogueManager* dialogue = box ? box->GetComponent<game::DialogueManager>() : nullptr;
+        const bool talking = dialogue && dialogue->IsDialoging();
+        if (Shown("StoryUI/SkipBtn") || talking) {
+            Tap(talking ? "StoryUI/DialogueBox/Panel/SkipBtn" : "StoryUI/SkipBtn");
+            Seconds(2.0);
+        }
     }
     ~HouseLevel() {
         world.DestroyAllScenes();
