@@ -22,7 +22,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include "game/cutscenes/DialogueManager.h"
 #include <unistd.h>
 
 namespace house_test {
@@ -71,18 +70,20 @@ struct HouseLevel {
         engine::Scene* scene = scenes->LoadScene("BabyHouseScene");
         if (scene) world.SetActiveScene(*scene);
         Seconds(1.0);
-        // The mission's briefing covers the screen until it is closed.
+        // What comes before the mission, as a player gets past it: a cut-scene is skipped, a dialogue
+        // read line by line, and the briefing covers the screen until it is closed.
+        if (Shown("StoryUI/SkipBtn")) {
+            Tap("StoryUI/SkipBtn");
+            Seconds(1.0);
+        }
+        for (int line = 0; line < 12 && Shown("StoryUI/DialogueBox/Panel/NextBtn"); ++line) {
+            Tap("StoryUI/DialogueBox/Panel/NextBtn");
+            Seconds(0.8);
+        }
         if (Shown("HUD/InfoPanel")) Tap("HUD/InfoPanel/Box/Buttons/GoBtn");
         if (Shown("HUD/GoalsPanel")) Tap("HUD/GoalsPanel/Box/Buttons/OkBtn");
-        // A level's story comes first (level 1's cut-scene, mum's call before level 4): skipped, and the
-        // camera given time to come back.
-        engine::GameObject* box = Find("StoryUI/DialogueBox");
-        game::DialogueManager* dialogue = box ? box->GetComponent<game::DialogueManager>() : nullptr;
-        const bool talking = dialogue && dialogue->IsDialoging();
-        if (Shown("StoryUI/SkipBtn") || talking) {
-            Tap(talking ? "StoryUI/DialogueBox/Panel/SkipBtn" : "StoryUI/SkipBtn");
-            Seconds(2.0);
-        }
+        // Cameras blending to the mission's shot.
+        Seconds(2.5);
     }
     ~HouseLevel() {
         world.DestroyAllScenes();
