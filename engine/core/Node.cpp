@@ -169,9 +169,8 @@ Node* Node::Find(std::string_view path) const {
 void Node::DetachFromParent() {
     if (!m_Parent) return;
     auto& siblings = m_Parent->m_Children;
-    // From the back: children are destroyed last first, so the one leaving is usually the last.
-    if (auto it = std::find(siblings.rbegin(), siblings.rend(), this); it != siblings.rend())
-        siblings.erase(std::next(it).base());
+    // From the back: teardown takes the last child first, which keeps unloading a wide tree linear.
+    if (auto it = std::find(siblings.rbegin(), siblings.rend(), this); it != siblings.rend()) siblings.erase(std::next(it).base());
     m_Parent = nullptr;
 }
 

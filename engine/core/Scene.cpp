@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include <algorithm>
+#include <unordered_set>
 
 namespace engine {
 
@@ -37,13 +38,21 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
 }
 
 void Scene::DeleteUnbuilt(const std::vector<GameObject*>& objects) {
-    for (GameObject* o : objects) {
-        if (o->m_Live) continue;
-        o->m_Node.DetachFromParent();
-        RemoveRoot(o);
-    }
+    // One pass over the scene's lists, not one search per object: a refused file may have made many.
+    std::unordered_set<const GameObject*> doomed;
     for (GameObject* o : objects)
-        if (!o->m_Live) Take(o).reset();
+        if (!o->m_Live) doomed.insert(o);
+    for (GameObject* o : objects) {
+        Node* parent = o->m_Node.m_Parent;
+        if (doomed.count(o) && parent && !doomed.count(&parent->GetGameObject())) o->m_Node.DetachFromParent();
+    }
+    std::erase_if(m_Roots, [&](GameObject* o) { return doomed.count(o) != 0; });
+    for (GameObject* o : objects)
+        if (doomed.count(o)) o->m_Node.m_Children.clear();
+    std::erase_if(m_Objects, [&](const std::unique_ptr<GameObject>& o) { return doomed.count(o.get()) != 0; });
+    // The survivors moved up: write down their places again.
+    for (size_t i = 0; i < m_Roots.size(); ++i) m_Roots[i]->m_RootIndex = i;
+    for (size_t i = 0; i < m_Objects.size(); ++i) m_Objects[i]->m_ObjectIndex = i;
 }
 
 // Each object knows its place in m_Objects and m_Roots, so these run in constant time, except that

@@ -118,3 +118,19 @@ TEST(SceneLists, DestroyingInAnyOrderKeepsTheOthersAndTheRootOrder) {
         }
     }
 }
+
+// A refused file's objects go in one sweep; those left behind must still be found in their new places.
+TEST(SceneLists, ObjectsLeftByAFailedLoadCanStillBeTakenOut) {
+    World world;
+    engine::Scene& scene = world.CreateScene("S");
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < 5; ++i) roots.push_back(&scene.CreateObject("R" + std::to_string(i)));
+    scene.DeleteUnbuilt({roots[0], roots[2]});
+    world.Activate(scene);
+    world.Destroy(roots[4]);
+    world.Destroy(roots[1]);
+    world.Frame(1.0 / 60.0);
+    ASSERT_EQ(scene.Roots(), std::vector<GameObject*>{roots[3]});
+    ASSERT_EQ(scene.Objects().size(), 1u);
+    EXPECT_EQ(scene.Objects().front().get(), roots[3]);
+}
