@@ -1,5 +1,6 @@
 // The program's command line: what to run (game, headless run, validation) and with which settings.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ struct Options {
     bool fullscreen = false;
     bool debugKeys = false;     // tester keys: F9/F10 end a mission, F1 opens the inspector
     std::string trace;          // object paths whose position is printed each second
+    std::optional<uint64_t> monkey; // --monkey SEED: a soak run of random play
 };
 
 /// Parses argv; on a bad flag returns nothing and sets `error` to one line naming the flag.

@@ -187,6 +187,17 @@ std::string UiSystem::TapMissOf(std::string_view scenePath) {
     return "'" + hitObject->Path() + "'";
 }
 
+void UiSystem::TappableCentres(std::vector<glm::vec2>& out) const {
+    const Rect screen{0.0f, 0.0f, m_ScreenSize.x, m_ScreenSize.y};
+    for (const Selectable* selectable : m_Selectables) {
+        if (!selectable->IsActiveAndEnabled() || !selectable->IsInteractable()) continue;
+        const UiRect* rect = UiRect::Of(selectable->GetGameObject());
+        if (!rect || !rect->RootCanvas()) continue;
+        const glm::vec2 centre = rect->ScreenRect().Centre();
+        if (screen.Contains(centre)) out.push_back(centre);
+    }
+}
+
 // ---------------------------------------------------------------- pointers
 
 namespace {

@@ -81,6 +81,9 @@ public:
     /// reaches that object (its own raycast target, one of its children's, or that of the object it
     /// belongs to) or nothing at all; otherwise the quoted scene path of what the finger lands on instead.
     std::string TapMissOf(std::string_view scenePath);
+    /// Appends the screen centre of every control that takes a tap now: active, enabled, interactable,
+    /// on a root canvas and on the screen. For soak runs that tap whatever is showing.
+    void TappableCentres(std::vector<glm::vec2>& out) const;
 
     // Called by the components as they are enabled and disabled.
     void Register(Canvas& canvas);
