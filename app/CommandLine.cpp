@@ -42,6 +42,7 @@ Options:
   --scene NAME          load scene NAME on top of the base scene at start
   --input FILE          play the input script FILE (one "TIME COMMAND ARGS..." per line)
   --screen WxH          screen size in pixels (default 1920x1080)
+  --safe-area L,T,R,B   pixels at each edge that a notch or rounded corner takes; controls stay clear
   --screenshot FILE     write the last frame to FILE (PNG) when the run ends
   --fullscreen          start in full screen
   --debug-keys          tester keys: F9 completes and F10 fails the current mission, F1 opens the inspector
@@ -134,6 +135,22 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
             o.screenWidth = static_cast<int>(w);
             o.screenHeight = static_cast<int>(h);
             o.screenGiven = true;
+        } else if (a == "--safe-area") {
+            const char* v = value(i, a);
+            if (!v) return std::nullopt;
+            std::string_view s = v;
+            bool ok = true;
+            for (int k = 0; k < 4 && ok; ++k) {
+                const size_t comma = k < 3 ? s.find(',') : s.size();
+                long n = 0;
+                ok = comma != std::string_view::npos && ParseLong(s.substr(0, comma), n) && n >= 0 && n <= 4096;
+                if (ok) o.safeArea[k] = static_cast<int>(n);
+                if (ok && k < 3) s.remove_prefix(comma + 1);
+            }
+            if (!ok) {
+                error = "--safe-area: \"" + std::string(v) + "\" is not four pixel counts like 90,0,90,40 (left,top,right,bottom)";
+                return std::nullopt;
+            }
         } else if (a == "--generate-colliders" || a == "--remove-colliders") {
             const char* v = value(i, a);
             if (!v) return std::nullopt;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct Options {
     int screenWidth = 1920;
     int screenHeight = 1080;
     bool screenGiven = false;   // a window opens at 1280 x 720 unless --screen says otherwise
+    std::array<int, 4> safeArea{0, 0, 0, 0};  // pixels at the left, top, right and bottom edge kept clear of controls
     std::string screenshot;
     bool fullscreen = false;
     bool debugKeys = false;     // tester keys: F9/F10 end a mission, F1 opens the inspector

@@ -228,6 +228,7 @@ int RunGame(const Options& options, const char* argv0) {
     game::MissionShortcuts::SetTesterKeys(options.debugKeys);
     GameSession session(settings);
     if (!session.LoadBase()) return 1;
+    session.Ui().SetSafeAreaInsets(glm::vec4(options.safeArea[0], options.safeArea[1], options.safeArea[2], options.safeArea[3]));
     const std::string startScene = options.scene.empty() ? StartSceneOf(settings.contentRoot) : options.scene;
     if (!startScene.empty()) {
         engine::Scene* scene = session.Scenes().LoadScene(startScene);

@@ -93,6 +93,21 @@ void UiSystem::SetScreenSize(int width, int height) {
     m_HitsDirty = true;
 }
 
+void UiSystem::SetSafeAreaInsets(glm::vec4 leftTopRightBottom) {
+    const glm::vec4 insets = glm::max(leftTopRightBottom, glm::vec4(0.0f));
+    if (insets == m_SafeInsets) return;
+    m_SafeInsets = insets;
+    UiRect::InvalidateLayout();
+    m_HitsDirty = true;
+}
+
+Rect UiSystem::SafeRect() const {
+    const float left = m_SafeInsets.x, top = m_SafeInsets.y, right = m_SafeInsets.z, bottom = m_SafeInsets.w;
+    const float width = std::max(m_ScreenSize.x - left - right, 1.0f);
+    const float height = std::max(m_ScreenSize.y - top - bottom, 1.0f);
+    return {std::min(left, m_ScreenSize.x - 1.0f), std::min(bottom, m_ScreenSize.y - 1.0f), width, height};
+}
+
 // ---------------------------------------------------------------- registration
 
 void UiSystem::Register(Canvas& canvas) {
