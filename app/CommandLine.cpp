@@ -34,7 +34,9 @@ Options:
                         standard output, one line per entry, level first ("[info] ...")
   --frames N            end the run after N frames
   --seconds S           end the run after S seconds of run time
-  --dt SECONDS          frame time of a headless run (default 0.016667, 60 frames per second)
+  --dt SECONDS          frame time of a headless run (default 0.016667, 60 frames per second); given
+                        to a windowed run, every frame advances the game by exactly that much, as
+                        fast as it can draw (so a script and its screenshot land as in a headless run)
   --data-dir DIR        keep saved progress (prefs.json) in DIR instead of the player's data folder
   --content DIR         read scenes and prefabs from DIR instead of the shipped content
   --scene NAME          load scene NAME on top of the base scene at start
@@ -103,6 +105,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
                 return std::nullopt;
             }
             o.dt = s;
+            o.dtGiven = true;
         } else if (a == "--screen") {
             const char* v = value(i, a);
             if (!v) return std::nullopt;

@@ -16,6 +16,7 @@ struct Options {
     std::optional<long> frames;
     std::optional<double> seconds;
     double dt = 1.0 / 60.0;
+    bool dtGiven = false;       // a windowed run steps at `dt` too instead of following the clock
     std::string dataDir;
     std::string contentDir;
     std::string scene;

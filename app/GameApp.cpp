@@ -140,7 +140,9 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
         glm::ivec2 size = window.DrawableSize();
         session.Ui().SetScreenSize(size.x, size.y);
         engine::Camera::SetDefaultScreenSize(size);
-        double dt = frame == 0 ? 1.0 / 60.0 : pacer.Pace(session.World().GetClock().TargetFrameRate());
+        double dt = options.dtGiven ? options.dt
+                    : frame == 0 ? 1.0 / 60.0
+                                 : pacer.Pace(session.World().GetClock().TargetFrameRate());
         session.Frame(dt);
         runTime += dt;
         if (!traced.empty() && runTime >= nextTrace) {

@@ -546,6 +546,53 @@ void PhysicsWorld::WakeTouching(const btCollisionObject& object) {
 
 void PhysicsWorld::FixedStep(World& world) { Step(world.GetClock().FixedDeltaTime()); }
 
+void PhysicsWorld::EndFrame(World&) { ShowExactPoses(); }
+
+void PhysicsWorld::LateFrame(World& world) {
+    const Clock& clock = world.GetClock();
+    const double step = clock.FixedDeltaTime();
+    if (!(step > 0.0)) return;
+    ShowInterpolatedPoses(static_cast<float>(std::clamp((clock.Time() - clock.FixedTime()) / step, 0.0, 1.0)));
+}
+
+bool PhysicsWorld::Interpolates(const Rigidbody& r) { return r.interpolate && !r.m_AppliedKinematic; }
+
+void PhysicsWorld::ShowInterpolatedPoses(float fraction) {
+    for (Rigidbody* body : m_Bodies) {
+        Rigidbody& r = *body;
+        if (!Interpolates(r) || !r.m_HasStep || r.m_Shown) continue;
+        Node& node = r.GetNode();
+        // What game code did to the node since the step (a contact call's move) stays on top.
+        r.m_ExactPosition = node.Position();
+        r.m_ExactRotation = node.Rotation();
+        const glm::vec3 between = glm::mix(r.m_StepFromPosition, r.m_StepToPosition, fraction);
+        const glm::quat turn = glm::slerp(r.m_StepFromRotation, r.m_StepToRotation, fraction) * glm::inverse(r.m_StepToRotation);
+        node.SetPositionAndRotation(r.m_ExactPosition + (between - r.m_StepToPosition),
+                                    glm::normalize(turn * r.m_ExactRotation));
+        r.m_ShownPosition = node.Position();
+        r.m_ShownRotation = node.Rotation();
+        r.m_Shown = true;
+    }
+}
+
+void PhysicsWorld::ShowExactPoses() {
+    for (Rigidbody* body : m_Bodies) {
+        Rigidbody& r = *body;
+        if (!r.m_Shown) continue;
+        r.m_Shown = false;
+        Node& node = r.GetNode();
+        const glm::vec3 p = node.Position();
+        const glm::quat q = node.Rotation();
+        if (p == r.m_ShownPosition && q == r.m_ShownRotation) {
+            node.SetPositionAndRotation(r.m_ExactPosition, r.m_ExactRotation);
+        } else {
+            // Game code moved the node from the shown pose: the same move from the exact one.
+            node.SetPositionAndRotation(r.m_ExactPosition + (p - r.m_ShownPosition),
+                                        glm::normalize(q * glm::inverse(r.m_ShownRotation) * r.m_ExactRotation));
+        }
+    }
+}
+
 void PhysicsWorld::Step(float dt) {
     if (m_Stepping) {
         Log::Error("PhysicsWorld::Step called from a contact call; the step is already running");
@@ -553,13 +600,25 @@ void PhysicsWorld::Step(float dt) {
     }
     if (!(dt > 0.0f)) return;
     m_Stepping = true;
+    ShowExactPoses();
     SyncColliderShapes();
     SyncBodies(dt);
+    for (Rigidbody* body : m_Bodies) {
+        if (!Interpolates(*body)) continue;
+        body->m_StepFromPosition = body->GetNode().Position();
+        body->m_StepFromRotation = body->GetNode().Rotation();
+    }
     SyncColliderPoses();
     ForgetTriggerContacts();
     // Exactly one internal step of dt, whatever dt is: the same inputs give the same motion.
     m_Dynamics->stepSimulation(dt, 0, dt);
     WriteBack();
+    for (Rigidbody* body : m_Bodies) {
+        if (!Interpolates(*body)) continue;
+        body->m_StepToPosition = body->GetNode().Position();
+        body->m_StepToRotation = body->GetNode().Rotation();
+        body->m_HasStep = true;
+    }
     GatherPairs();
     CompareAndQueueEvents();
     DeliverEvents();

@@ -94,6 +94,15 @@ public:
     void SyncTransforms();
 
     void FixedStep(World& world) override;
+    /// Before the cameras and drawing: interpolated bodies' nodes show the pose between the last two
+    /// steps that the frame's time has reached (see Rigidbody::interpolate). Game code before this
+    /// point in the frame sees exact poses.
+    void LateFrame(World& world) override;
+    /// After drawing: the nodes are back at their exact poses.
+    void EndFrame(World& world) override;
+    /// Shows interpolated poses `fraction` (0 to 1) of the way through the last step.
+    void ShowInterpolatedPoses(float fraction);
+    void ShowExactPoses();
     /// One simulation step of `dt` seconds with its calls (FixedStep runs it with the fixed step).
     void Step(float dt);
 
@@ -121,6 +130,7 @@ private:
     };
 
     static void WarnMissing(const Component& component);
+    static bool Interpolates(const Rigidbody& body);
 
     // Membership, from the components' enable and disable.
     void AddCollider(Collider& collider);

@@ -192,6 +192,7 @@ PURRVALE_REGISTER(Rigidbody) {
     type.Field("drag", &Rigidbody::drag);
     type.Field("angularDrag", &Rigidbody::angularDrag);
     type.Field("constraints", &Rigidbody::constraints);
+    type.Field("interpolate", &Rigidbody::interpolate);
     type.Operation("WakeUp", &Rigidbody::WakeUp);
 }
 

@@ -72,6 +72,11 @@ public:
     float drag = 0.0f;
     float angularDrag = 0.05f;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    /// For the cameras and the drawing of each frame the node shows the body part of the way from its
+    /// pose before the last physics step to its pose after it, as far as the frame's time has gone past
+    /// that step: motion looks smooth at any frame rate. The simulation, and game code in the frame's
+    /// steps and per-frame calls, see the exact poses. A dynamic body's only.
+    bool interpolate = false;
 
     glm::vec3 Velocity() const;
     /// Has no effect on a kinematic body.
@@ -149,6 +154,13 @@ private:
     glm::vec3 m_PendingAngularVelocity{0.0f};
     glm::vec3 m_PendingAngularImpulse{0.0f}; // through the inverse inertia
     bool m_HasMovePosition = false, m_HasMoveRotation = false;
+
+    // Interpolated showing: the node's pose when the last step began and when it ended, and, while the
+    // node shows a pose between them, its exact pose and the pose shown.
+    glm::vec3 m_StepFromPosition{0.0f}, m_StepToPosition{0.0f}, m_ExactPosition{0.0f}, m_ShownPosition{0.0f};
+    glm::quat m_StepFromRotation{1.0f, 0.0f, 0.0f, 0.0f}, m_StepToRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat m_ExactRotation{1.0f, 0.0f, 0.0f, 0.0f}, m_ShownRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool m_HasStep = false, m_Shown = false;
     glm::vec3 m_MovePosition{0.0f};
     glm::quat m_MoveRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };

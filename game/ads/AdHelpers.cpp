@@ -33,7 +33,7 @@ void AdHelpers::SetChildActive(engine::World& world, std::string_view name, int 
 std::string AdHelpers::StorePage(std::string_view packageId) {
     const AdSettings& settings = AdSettings::Current();
     const std::string& prefix =
-        AdKeys::Get(AdKeys::kAmazonAds) == 1 ? settings.amazonStoreLinkPrefix : settings.googleStoreLinkPrefix;
+        AdKeys::Get(AdKeys::kAmazonAds) == 1 ? settings.amazonStoreLinkPrefix : settings.storeLinkPrefix;
     return prefix + std::string(packageId);
 }
 

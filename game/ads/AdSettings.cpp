@@ -56,7 +56,7 @@ AdSettings AdSettings::Read(const std::filesystem::path& contentRoot) {
         engine::Log::Error("settings.json: expected an object");
         return s;
     }
-    ReadText(doc, "settings", "storeLinkPrefix", s.googleStoreLinkPrefix);
+    ReadText(doc, "settings", "storeLinkPrefix", s.storeLinkPrefix);
     ReadText(doc, "settings", "packageId", s.packageId);
     ReadText(doc, "settings", "version", s.appVersion);
     ReadText(doc, "settings", "moreGamesUrl", s.ids.MoreGamesURL);

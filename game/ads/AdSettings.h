@@ -36,7 +36,7 @@ struct AdSettings {
     std::string networkGKey;
     std::string networkDAppId;
     std::string networkDAppSignature;
-    std::string googleStoreLinkPrefix;  // followed by the package identifier
+    std::string storeLinkPrefix;  // the store page prefix of the standard edition, before the package id
     std::string amazonStoreLinkPrefix;
     std::string packageId;
     std::string appVersion;  // the application's version ("version")

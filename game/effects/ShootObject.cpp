@@ -45,7 +45,9 @@ bool ShootObject::PointerHit(engine::RaycastHit& hit) {
     engine::PhysicsWorld* physics = GetWorld().Service<engine::PhysicsWorld>();
     if (!camera || !physics) return false;
     const engine::Ray ray = camera->ScreenPointToRay(glm::vec3(pointer, 0.0f));
-    return physics->Raycast(ray.origin, ray.direction, hit);
+    // Aim at what can be seen and hit, not at the invisible trigger volumes in between.
+    return physics->Raycast(ray.origin, ray.direction, hit, engine::PhysicsWorld::kInfinity, engine::LayerMask::DefaultRaycast(),
+                            engine::QueryTriggers::Ignore);
 }
 
 void ShootObject::Launch() {

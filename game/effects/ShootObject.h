@@ -14,7 +14,8 @@ struct RaycastHit;
 namespace game {
 
 /// Each frame it counts the missiles in flight. When the primary pointer (a finger, or the left mouse
-/// button) goes down, a ray from the main camera through it looks for a collider; on a hit, and while
+/// button) goes down, a ray from the main camera through it looks for a solid collider (trigger volumes
+/// are passed through); on a hit, and while
 /// fewer than MissileLimit missiles fly, TargetPos (the object tagged "Target", found at start) moves to
 /// the hit point and a copy of Miss starts here, turned as this object is.
 class ShootObject : public engine::Component {

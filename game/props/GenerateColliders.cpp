@@ -6,6 +6,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
 
 namespace game {
@@ -26,9 +28,19 @@ void Collect(engine::GameObject& object, std::vector<T*>& out) {
 void GenerateColliders::GanerateColliders() {
     std::vector<engine::MeshRenderer*> renderers;
     Collect(GetGameObject(), renderers);
+    std::vector<glm::vec3> vertices;
+    std::vector<uint32_t> indices;
     for (engine::MeshRenderer* renderer : renderers) {
         engine::GameObject& object = renderer->GetGameObject();
         if (object.GetComponent<engine::Collider>()) continue;
+        // A mesh collider takes the built-in shapes only; one naming anything else would be an
+        // empty collider reported as broken every time the scene loads.
+        if (!engine::MeshCollider::PrimitiveMesh(renderer->mesh, vertices, indices)) {
+            engine::Log::Warning("No collider for " + object.Path() + ": its mesh \"" + renderer->mesh +
+                                     "\" is not a built-in shape a mesh collider can take",
+                                 &object);
+            continue;
+        }
         auto& collider = object.AddComponent<engine::MeshCollider>();
         collider.mesh = renderer->mesh;
         engine::Log::Info("Collider added to " + object.Path(), &object);

@@ -98,6 +98,7 @@ TEST(AdsPlayThrough, FirstStartToALevelEndShowsInterstitialsThatTheirCloseButton
         {16.5, "tap Canvas/LevelCompletePanel/Card/Face/NextLevelButton"},
         {20.0, "tap HUD/GuidePanel/Box/Buttons/OkBtn"},
         {21.0, "tap HUD/InfoPanel/Box/Buttons/GoBtn"},
+        {21.5, "tap StoryUI/SkipBtn"},  // the level's opening cut-scene
         // Level 1's 120 s run out: the mission fails and the break's interstitial covers the panel.
         {146.0, "tap " + kClose},
         {148.0, "tap HUD/FailedPanel/Box/Buttons/RestartBtn"},

@@ -9,7 +9,7 @@ TEST(CommandLine, HelpDescribesEveryFlag) {
     auto r = RunPurrvale({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--frames", "--seconds", "--dt", "--data-dir", "--scene", "--input", "--screen",
-                             "--validate", "--screenshot", "--trace"})
+                             "--validate", "--screenshot", "--trace", "--generate-colliders", "--remove-colliders"})
         EXPECT_TRUE(r.Has(flag)) << flag;
 }
 

@@ -80,6 +80,7 @@ struct Script {
 Script PlayThrough() {
     Script s;
     s.Add("0.5 tap HUD/InfoPanel/Box/Buttons/GoBtn");
+    s.Add("0.7 tap StoryUI/SkipBtn"); // the level's breakfast cut-scene
     s.Tap("0.6", kButton, false, "hidden before the cat comes near the door");
     s.Add("1.0 axis Vertical -1"); // in line with the doorway
     s.Add("2.5 axis Vertical 0");

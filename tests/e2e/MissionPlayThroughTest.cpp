@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 constexpr const char* kInfoGo = "HUD/InfoPanel/Box/Buttons/GoBtn";
 constexpr const char* kCompleteNext = "HUD/CompletePanel/Box/Buttons/NextBtn";
 constexpr const char* kFailedRestart = "HUD/FailedPanel/Box/Buttons/RestartBtn";
+constexpr const char* kCutsceneSkip = "StoryUI/SkipBtn";
 constexpr int kStartCoins = 500;
 
 /// A player's timeline of axes and taps, in seconds from the start of the run.
@@ -156,6 +157,7 @@ TEST(MissionFishFeast, PushingFiveFishOntoTheBowlsMatCompletesTheLevelASecondAft
     Mission m(1, "fish-win");
     Script s;
     s.Tap(1.5, kInfoGo);
+    s.Tap(1.7, kCutsceneSkip); // the breakfast cut-scene; the fish wait for its end
     const double done = PushAllFive(s, 2.0);
     s.Tap(done + 3.0, kCompleteNext).Quit(done + 4.0);
     auto r = m.Play(s, done + 10.0);
@@ -169,10 +171,11 @@ TEST(MissionFishFeast, TwoFishWhenTheCountdownRunsOutFailTheLevel) {
     Mission m(1, "fish-lose");
     Script s;
     s.Tap(1.5, kInfoGo);
-    Walk(s, 2.0, {{'W', 0.6}, {'.', 0.6}, {'N', 2.0}, {'S', 1.4}, {'.', 0.5}, {'W', 0.8}, {'.', 0.5}, {'N', 2.2}});
-    // The level arms 120 s just after its start: the failed panel is up by 124 s, not before 118 s.
-    s.Tap(118.0, kFailedRestart).Tap(124.0, kFailedRestart).Quit(125.0);
-    auto r = m.Play(s, 130.0);
+    // The breakfast cut-scene plays out (11 s from just after the start), then the cat plays.
+    Walk(s, 13.0, {{'W', 0.6}, {'.', 0.6}, {'N', 2.0}, {'S', 1.4}, {'.', 0.5}, {'W', 0.8}, {'.', 0.5}, {'N', 2.2}});
+    // The level arms 120 s at the cut-scene's end: the failed panel is up by 135 s, not before 129 s.
+    s.Tap(129.0, kFailedRestart).Tap(135.0, kFailedRestart).Quit(136.0);
+    auto r = m.Play(s, 141.0);
     EXPECT_TRUE(r.Has("[info] 2 (Activities/FishFeast/Fish/Bowl)")) << r.out;
     EXPECT_FALSE(r.Has("[info] 3 (Activities/FishFeast/Fish/Bowl)"));
     const auto errors = Errors(r.out);
@@ -286,6 +289,7 @@ TEST(MissionMouseHunt, CatchingTwoMiceWhenTheCountdownRunsOutFailsTheLevel) {
 // At 1920 x 1080 the soap waits at the bottom right of the middle and the bath's camera holds the
 // cat in the tub at the centre of the screen; the shower button comes up above the soap.
 constexpr const char* kShowerBtn = "Activities/BathTime/Bath/UI/ShowerBtn";
+constexpr const char* kDialogueNext = "StoryUI/DialogueBox/Panel/NextBtn";
 constexpr const char* kToolAt = "1390 330";
 constexpr const char* kCatAt = "960 540";
 
@@ -294,17 +298,23 @@ void RubTheCat(Script& s, double at, double seconds) {
     s.Touch(at, kToolAt).MoveTo(at + 0.2, "1200 450").MoveTo(at + 0.4, kCatAt).Release(at + 0.4 + seconds);
 }
 
+/// Mum's call before the bath (she takes the briefing's place): her four lines, one press of the box's
+/// next button each; the last one ends the dialogue and the grooming begins as the camera blends to the tub.
+void ListenToMum(Script& s) {
+    for (double at : {2.0, 2.8, 3.6, 4.4}) s.Tap(at, kDialogueNext);
+}
+
 TEST(MissionBathTime, SoapingThenShoweringTheCatCompletesTheLevel) {
     Mission m(4, "bath-win");
     Script s;
-    s.Tap(1.5, kInfoGo);
-    RubTheCat(s, 3.0, 2.0);       // half a bar of soap, then let go
-    s.Tap(6.0, kShowerBtn);       // not up yet: only a full bar of soap brings it
-    RubTheCat(s, 7.0, 2.5);       // the rest of the soap
-    s.Tap(10.5, kShowerBtn);
-    RubTheCat(s, 11.0, 4.5);      // the shower
-    s.Tap(17.0, kCompleteNext).Quit(18.0);
-    auto r = m.Play(s, 20.0);
+    ListenToMum(s);
+    RubTheCat(s, 8.0, 2.0);       // half a bar of soap, then let go
+    s.Tap(11.0, kShowerBtn);      // not up yet: only a full bar of soap brings it
+    RubTheCat(s, 12.0, 2.5);      // the rest of the soap
+    s.Tap(15.5, kShowerBtn);
+    RubTheCat(s, 16.0, 4.5);      // the shower
+    s.Tap(22.0, kCompleteNext).Quit(23.0);
+    auto r = m.Play(s, 25.0);
     const auto errors = Errors(r.out);
     ASSERT_EQ(errors.size(), 1u) << r.out;
     EXPECT_NE(errors[0].find("no UI object at 'Activities/BathTime/Bath/UI/ShowerBtn'"), std::string::npos) << errors[0];
@@ -318,12 +328,27 @@ TEST(MissionBathTime, SoapingThenShoweringTheCatCompletesTheLevel) {
 TEST(MissionBathTime, TheToolHeldAwayFromTheCatFillsNothing) {
     Mission m(4, "bath-away");
     Script s;
-    s.Tap(1.5, kInfoGo);
-    s.Touch(3.0, kToolAt).MoveTo(3.2, "300 900").Release(9.0);  // over the bathroom wall, for longer than a bar takes
-    s.Tap(10.0, kShowerBtn).Quit(11.0);
-    auto r = m.Play(s, 12.0);
+    ListenToMum(s);
+    s.Touch(8.0, kToolAt).MoveTo(8.2, "300 900").Release(14.0);  // over the bathroom wall, for longer than a bar takes
+    s.Tap(15.0, kShowerBtn).Quit(16.0);
+    auto r = m.Play(s, 17.0);
     EXPECT_FALSE(r.Has("[info] True (Activities/BathTime/Bath/UI/Tool)")) << r.out;
     EXPECT_TRUE(r.Has("no UI object at 'Activities/BathTime/Bath/UI/ShowerBtn'")) << "the soap phase never ended";
+}
+
+
+// ---------------------------------------------------------------- level 0: touches in the pet store
+
+TEST(PetStoreTouches, ATapIsReadAsATapAndASwipeByItsDirection) {
+    const fs::path dir = FreshFolder("store-touches");
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "prefs.json") << R"({"Activity": 0, "G": 1, "coins": 1000})";
+    std::ofstream(dir / "script.txt") << "3.0 touch 960 700\n3.1 release\n4.0 drag 600 500 1200 520 0.5\n"
+                                         "5.0 drag 900 300 880 900 0.5\n6.5 quit\n";
+    auto r = RunPurrvale({"--headless", "--dt", "0.05", "--scene", "PetShop", "--input", (dir / "script.txt").string(),
+                          "--data-dir", (dir / "data").string()});
+    ExpectCleanRun(r);
+    ExpectInOrder(r.out, {"[info] Tap (TouchReader)", "[info] Right Swipe (TouchReader)", "[info] Up Swipe (TouchReader)"});
 }
 
 } // namespace

@@ -250,11 +250,18 @@ TEST(KittenNursery, TheKittenRidesTheVacuumUpToTheCribAndPlaysToWin) {
     s.Tap(5.0, kPlay, false, "no play button in the hall");
     s.Tap(40.0, kPlay, false, "nor on the landing, riding past");
     s.Tap(58.0, kPlay, true, "at the crib the play button is up (this tap plays)");
-    s.Tap(60.0, kCompleteHome, true, "the mission-complete panel is up");
-    const Playing run = Play("nursery-won", 8, 40, s, 61, std::string(kKittenOnFoot) + "," + kKittenRiding + "," + kVacuum);
+    // The closing cut-scene: the kitten plays with the baby for 9 s; the level completes at its end.
+    s.Tap(60.0, kPlay, false, "the play button goes with the cut-scene");
+    s.Tap(66.0, kCompleteHome, false, "the mission completes at the cut-scene's end, not before");
+    s.Tap(68.5, kCompleteHome, true, "the mission-complete panel is up");
+    const Playing run = Play("nursery-won", 8, 40, s, 69, std::string(kKittenOnFoot) + "," + kKittenRiding + "," + kVacuum);
     const ProgramResult& r = run.result;
     ExpectProbesAndNoComplaints(s, r);
-    EXPECT_TRUE(r.Has("[info] KittenNursery Activity Completed")) << r.out;
+    const size_t story = r.out.find("[info] asdasdasd (Cutscenes/LEVEL01/Events)");
+    ASSERT_NE(story, std::string::npos) << "the closing cut-scene was reached\n" << r.out;
+    const size_t completed = r.out.find("[info] KittenNursery Activity Completed");
+    ASSERT_NE(completed, std::string::npos) << r.out;
+    EXPECT_LT(completed, story) << "completed by the cut-scene's end list, before its last line";
 
     // The vacuum waited at its dock until the kitten stepped on, then carried it up the stairs
     // (the first floor is at 2.9 m) to the nursery, where it stopped by the crib.

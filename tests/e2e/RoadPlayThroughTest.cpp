@@ -30,6 +30,7 @@ constexpr const char* kStoreDoneHome = "Canvas/LevelCompletePanel/Card/Face/Home
 constexpr const char* kStoreDoneNext = "Canvas/LevelCompletePanel/Card/Face/NextLevelButton";
 constexpr const char* kGuideOk = "HUD/GuidePanel/Box/Buttons/OkBtn";
 constexpr const char* kInfoGo = "HUD/InfoPanel/Box/Buttons/GoBtn";
+constexpr const char* kCutsceneSkip = "StoryUI/SkipBtn";
 constexpr const char* kPause = "HUD/Indicators/PauseBtn";
 constexpr const char* kSkip = "HUD/Indicators/SkipBtn";
 constexpr const char* kPausedHome = "HUD/PausePanel/Box/Buttons/HomeBtn";
@@ -300,11 +301,13 @@ TEST(RoadHouse, FirstLevelAfterTheStoreGetsTheStarterGrantAndCompletingItCredits
 }
 
 TEST(RoadHouse, CountdownRunningOutFailsTheMissionOnceAndTheFailedPanelLeadsHome) {
-    // Level 1 arms a 120 s countdown just after its start; at a fixed frame it runs out on time.
+    // Level 1 arms a 120 s countdown at the end of its opening cut-scene, skipped here just after the
+    // start; at a fixed frame it runs out on time.
     Player player("countdown");
     player.Seed(AfterFirstLevelStarted(1, 40));
     auto r = player.Play(ToLevelSelection()
                              .Tap(7.0, LevelButton(1))
+                             .Tap(8.6, kCutsceneSkip)
                              .Tap(9.0, kInfoGo)
                              .Tap(131.0, kFailedHome)
                              .Tap(134.0, kMenuPlay)

@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 constexpr const char* kPauseButton = "HUD/Indicators/PauseBtn";
 constexpr const char* kJoystickKnob = "HUD/Controls/JoystickPad/Knob";
 constexpr const char* kInfoGoButton = "HUD/InfoPanel/Box/Buttons/GoBtn";
+constexpr const char* kSkipButton = "StoryUI/SkipBtn";
 
 // Screenshots stay next to the programs (or where PURRVALE_RENDER_ARTIFACTS says) so a failed run
 // can be looked at.
@@ -211,6 +212,17 @@ struct House {
             error = "tapping Go did not close the info panel";
             return;
         }
+        // Level 1 opens with its breakfast cut-scene: skip it, and let the camera blend back to the cat.
+        const std::optional<glm::vec2> skip = session->Ui().ScreenCentreOf(kSkipButton);
+        if (!skip) {
+            error = std::string("no ") + kSkipButton + " on screen during the opening cut-scene";
+            return;
+        }
+        Step([&](engine::Input& input) { input.TouchDown(0, *skip); });
+        window->Present();
+        Step([](engine::Input& input) { input.TouchUp(0); });
+        window->Present();
+        Steps(150);
         playing.emplace();
         if (!Take("house-playing", *playing)) return;
 

@@ -483,3 +483,31 @@ TEST(AdReporter, AStalledOrDeadEndpointLeavesFrameTimesFlat) {
         EXPECT_LE(f->pending, 16u + 2u) << "more requests waiting than the queue holds";
     }
 }
+
+TEST(AdGlue, ClosingANativeAdPanelLeavesTheBannerItsModeAsksFor) {
+    const struct {
+        int mode;
+        std::vector<std::string> banners;
+    } cases[] = {
+        {0, {}},             // banner mode 0: only hidden
+        {1, {"network C"}},  // network C's top banner again
+        {2, {"network F"}},  // network F's banner displayed again
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode));
+        AdRun run("native-close", Fast(), {{"POP", 1}});
+        run.SetKey(AdKeys::kBanner, c.mode);
+        // Leaving the menu loads network F's top banner in mode 2; a panel rectangle is up as well.
+        game::AdNetworkHost::F()->LoadBanner(game::BannerSize::Standard, game::BannerAnchor::Top);
+        AddsCalling::Pannels_Banner();
+        ASSERT_NE(run.session.Scenes().LoadScene("NativeAdScene"), nullptr);
+        run.RunFor(1.0);
+        game::NativeAdTest* native = game::NativeAdTest::Live();
+        ASSERT_NE(native, nullptr);
+        native->Teardown();
+        run.RunFor(1.0);
+        EXPECT_EQ(run.Banners(), c.banners);
+        EXPECT_FALSE(run.session.World().Find("Canvas/Holder/NativeAdPanel/Layout")->ActiveSelf());
+        EXPECT_EQ(run.Key(AdKeys::kPak), 0) << "the panel rectangle stayed";
+    }
+}

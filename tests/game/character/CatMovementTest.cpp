@@ -213,3 +213,42 @@ TEST(CatMovement, OffALedgeTheCatDropsOnceItsHindPawsLeaveIt) {
         EXPECT_LT(droppedAt - kLedgeFarEdgeZ, 0.42f);
     }
 }
+
+TEST(CatMovement, ARunIsShownSmoothlyBetweenPhysicsStepsWhileTheSimulationStaysExact) {
+    // 50 physics steps a second under 60 frames: without interpolation one frame in six shows no motion.
+    struct Run {
+        std::vector<float> steps;   // shown movement per frame
+        float simulated = 0.0f;     // the simulation's own position at the end
+    };
+    // Where the drawing step finds the cat each frame.
+    struct DrawnPose : engine::System {
+        const engine::Node* node = nullptr;
+        std::vector<float> z;
+        void Render(engine::World&) override { z.push_back(node->Position().z); }
+    };
+    auto run = [](bool interpolate) {
+        TestFloor t;
+        DrawnPose drawn;
+        drawn.node = &t.Cat().GetNode();
+        t.world.AddSystem(drawn);
+        t.Body(t.Cat()).interpolate = interpolate;
+        t.Press(Input::RunButton);
+        t.v = 1.0f;
+        t.Seconds(1.0);
+        drawn.z.clear();
+        t.Frames(61);
+        Run r;
+        for (size_t i = 1; i < drawn.z.size(); ++i) r.steps.push_back(drawn.z[i] - drawn.z[i - 1]);
+        r.simulated = t.Body(t.Cat()).Position().z;
+        t.world.RemoveSystem(drawn);
+        return r;
+    };
+    const Run smooth = run(true), stepped = run(false);
+    const auto [fewest, most] = std::minmax_element(smooth.steps.begin(), smooth.steps.end());
+    const float mean = 1.0f / 60.0f;   // 1 m/s
+    EXPECT_GT(*fewest, 0.8f * mean) << "a frame without motion";
+    EXPECT_LT(*most, 1.2f * mean);
+    EXPECT_LT(*std::min_element(stepped.steps.begin(), stepped.steps.end()), 0.1f * mean)
+        << "the same run drawn at the step poses stalls";
+    EXPECT_NEAR(smooth.simulated, stepped.simulated, 1e-4f) << "showing in between does not change the simulation";
+}

@@ -21,11 +21,13 @@ struct EffectsWorld {
     engine::Input input;
     engine::PhysicsWorld physics{world};
     engine::VirtualCameraSystem cameras{world};
-    engine::SceneManager scenes{world, engine::ContentPaths(PURRVALE_SOURCE_CONTENT)};
+    engine::SceneManager scenes;
     engine::Scene* scene = nullptr;
     double frame = 1.0 / 60.0;
 
-    explicit EffectsWorld(const std::string& sceneText) {
+    /// `content`: where the prefabs come from (the shipped content by default).
+    explicit EffectsWorld(const std::string& sceneText, const char* content = PURRVALE_SOURCE_CONTENT)
+        : scenes(world, engine::ContentPaths(content)) {
         world.SetService<engine::Input>(&input);
         engine::Log::ClearHistory();
         nlohmann::json doc;

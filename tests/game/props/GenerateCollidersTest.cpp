@@ -14,7 +14,8 @@ using props_test::PropsWorld;
 namespace {
 
 /// A lamp: a base that already has a box, a shade with two colliders, a pole and a bulb with only a
-/// mesh, a stored spare (inactive) with a mesh, and a plain grouping node.
+/// mesh, a stored spare (inactive) with a mesh, a badge drawn from a model file, and a plain
+/// grouping node.
 struct Lamp {
     PropsWorld w;
     engine::GameObject& root = w.Object("Lamp");
@@ -24,6 +25,7 @@ struct Lamp {
     engine::GameObject& shade = Part("Shade", head, "Cone");
     engine::GameObject& bulb = Part("Bulb", head, "Sphere");
     engine::GameObject& spare = Part("Spare", root, "Sphere");
+    engine::GameObject& badge = Part("Badge", root, "LampBadge"); // a model file, not a built-in shape
     game::GenerateColliders& tool = root.AddComponent<game::GenerateColliders>();
 
     Lamp() {
@@ -62,6 +64,7 @@ TEST(GenerateColliders, OnlyMeshesWithoutAnyColliderGetOneOfTheirOwnShapeAndTheT
     EXPECT_EQ(l.bulb.GetComponent<engine::MeshCollider>()->mesh, "Sphere");
     EXPECT_EQ(Lamp::Colliders(l.spare), 0) << "inactive parts are not touched";
     EXPECT_EQ(Lamp::Colliders(l.head), 0) << "no mesh, no collider";
+    EXPECT_EQ(Lamp::Colliders(l.badge), 0) << "a mesh collider cannot take a model file's mesh: none rather than a broken one";
     EXPECT_EQ(l.root.GetComponent<game::GenerateColliders>(), nullptr);
 
     // The new colliders are real shapes in the physics: a ray down the parts (all centred on the
