@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The most frames a headless run makes (a year at 60 frames a second).
+constexpr long kMaxFrames = 60L * 60 * 60 * 24 * 365;
+
 fs::path DefaultDataDir() {
     // The player's per-user application data folder.
     return engine::UserDataFolder("Purrvale", "Purrvale", fs::path(".") / "purrvale-data");
@@ -90,18 +93,26 @@ int RunHeadless(const Options& options, GameSession& session) {
     const std::vector<std::string> traced = SplitList(options.trace);
     const double dt = options.dt;
     long frames = 0;
-    if (options.frames) frames = *options.frames;
-    else if (options.seconds) frames = dt > 0 ? static_cast<long>(std::ceil(*options.seconds / dt - 1e-9)) : 1;
-    else if (script) frames = -1; // until the script says quit
-    else frames = 600;
+    if (options.frames) {
+        frames = *options.frames;
+    } else if (options.seconds) {
+        // In double first: a long run at a tiny frame time would overflow the frame count.
+        const double wanted = dt > 0 ? std::ceil(*options.seconds / dt - 1e-9) : 1.0;
+        frames = wanted < static_cast<double>(kMaxFrames) ? static_cast<long>(wanted) : kMaxFrames;
+        if (wanted > static_cast<double>(kMaxFrames))
+            std::fprintf(stderr, "purrvale: --seconds: %g s at %g s a frame is more than %ld frames; running %ld\n",
+                         *options.seconds, dt, kMaxFrames, kMaxFrames);
+    } else if (script) {
+        frames = -1; // until the script is done or says quit
+    } else {
+        frames = 600;
+    }
     double runTime = 0.0, nextTrace = 0.0;
     for (long frame = 0; frames < 0 || frame < frames; ++frame) {
         session.Input().BeginFrame();
-        if (script) {
-            script->Update(runTime, session.Input());
-            if (script->QuitRequested()) break;
-            if (frames < 0 && script->Finished() && frame > 0) break;
-        }
+        if (script) script->Update(runTime, session.Input());
+        // The frame runs even when the script has just ended or quit: its last commands (a finger
+        // lifting on a button, a key let go) take effect in it.
         session.Frame(dt);
         runTime += dt;
         if (!traced.empty() && runTime + 1e-9 >= nextTrace) {
@@ -109,6 +120,7 @@ int RunHeadless(const Options& options, GameSession& session) {
             nextTrace += 1.0;
         }
         if (engine::QuitRequested()) break; // the game's exit button
+        if (script && (script->QuitRequested() || (frames < 0 && script->Finished()))) break;
     }
     return 0;
 }
@@ -133,10 +145,7 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
         if (options.seconds && runTime >= *options.seconds) break;
         session.Input().BeginFrame();
         window.PumpEvents(device);
-        if (script) {
-            script->Update(runTime, session.Input());
-            if (script->QuitRequested()) break;
-        }
+        if (script) script->Update(runTime, session.Input());
         glm::ivec2 size = window.DrawableSize();
         session.Ui().SetScreenSize(size.x, size.y);
         engine::Camera::SetDefaultScreenSize(size);
@@ -156,6 +165,7 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
         }
         window.Present();
         if (engine::QuitRequested()) break; // the game's exit button
+        if (script && script->QuitRequested()) break; // after the frame: the script's last commands land
     }
     // Scenes go while the renderer their components registered with is still there.
     session.World().DestroyAllScenes();
@@ -171,9 +181,22 @@ int RunGame(const Options& options, const char* argv0) {
     settings.headless = options.headless;
     settings.screenWidth = options.screenWidth;
     settings.screenHeight = options.screenHeight;
-    if (!options.inputFile.empty() && !fs::exists(options.inputFile)) {
-        std::fprintf(stderr, "purrvale: --input: %s: no such file\n", options.inputFile.c_str());
-        return 2;
+    if (!options.inputFile.empty()) {
+        std::error_code ec;
+        const fs::file_status status = fs::status(options.inputFile, ec);
+        if (!fs::exists(status)) {
+            std::fprintf(stderr, "purrvale: --input: %s: no such file\n", options.inputFile.c_str());
+            return 2;
+        }
+        if (!fs::is_regular_file(status)) {
+            std::fprintf(stderr, "purrvale: --input: %s: not a file (an input script is a text file)\n", options.inputFile.c_str());
+            return 2;
+        }
+    }
+    if (options.headless && !options.screenshot.empty()) {
+        // A headless run draws nothing; saying nothing would leave the caller looking for a file.
+        std::fprintf(stderr, "purrvale: --screenshot: a headless run draws nothing, so %s is not written "
+                             "(run with a window, e.g. under xvfb-run)\n", options.screenshot.c_str());
     }
 
     engine::Window window;

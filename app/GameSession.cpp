@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/OpenUrl.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/session/EngineSystems.h"
 #include "engine/ui/UiSystem.h"
@@ -29,6 +30,7 @@ void LogFromPrefs(int level, const std::string& message) {
 } // namespace
 
 GameSession::GameSession(const SessionSettings& settings) : m_Settings(settings) {
+    engine::SetUrlOpening(!settings.headless);
     m_World.SetService<engine::Input>(&m_Input);
     m_Prefs = std::make_unique<engine::PreferenceStore>(LogFromPrefs);
     if (!settings.dataDir.empty()) {
@@ -63,7 +65,13 @@ GameSession::~GameSession() {
 
 bool GameSession::LoadBase() {
     std::error_code ec;
-    if (!std::filesystem::exists(m_Scenes->Loader().Paths().Scene("Base"), ec)) return true;
+    const std::filesystem::path base = m_Scenes->Loader().Paths().Scene("Base");
+    if (!std::filesystem::exists(base, ec)) {
+        // Most often a mistyped --content: running on with nothing loaded would look like success.
+        engine::Log::Error("No base scene " + base.string() + ": " + m_Settings.contentRoot.string() +
+                           " is not a content folder");
+        return false;
+    }
     return m_Scenes->LoadBaseScene("Base");
 }
 

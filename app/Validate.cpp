@@ -13,6 +13,12 @@ int ValidateContent(const fs::path& contentRoot, const std::vector<std::string>&
     std::vector<fs::path> targets;
     for (const std::string& f : files) targets.emplace_back(f);
     if (targets.empty()) {
+        // Checking a whole folder that is not one (a mistyped --content) must not pass as "0 checked".
+        std::error_code ec;
+        if (!fs::is_regular_file(contentRoot / "scenes" / "Base.json", ec)) {
+            std::fprintf(stderr, "%s is not a content folder: it has no scenes/Base.json\n", contentRoot.string().c_str());
+            return 1;
+        }
         for (const char* folder : {"scenes", "prefabs", "timelines"}) {
             std::error_code ec;
             for (const auto& entry : fs::directory_iterator(contentRoot / folder, ec))
@@ -34,7 +40,7 @@ int ValidateContent(const fs::path& contentRoot, const std::vector<std::string>&
         } else {
             ++bad;
             std::printf("invalid %s\n", file.string().c_str());
-            for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+            for (const std::string& e : errors) std::fprintf(stderr, "%s\n", engine::Log::Printable(e).c_str());
         }
     }
     std::printf("%zu file(s) checked, %d invalid\n", targets.size(), bad);

@@ -40,15 +40,31 @@ const char* Log::LevelName(LogLevel level) {
     return "info";
 }
 
+std::string Log::Printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\n' && c != '\t') || u == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
     LogState& state = State();
     LogEntry entry{level, std::string(message), ContextPath(context), state.frame};
     if (state.echo) {
         FILE* out = stdout;
         if (entry.context.empty())
-            std::fprintf(out, "[%s] %s\n", LevelName(level), entry.message.c_str());
+            std::fprintf(out, "[%s] %s\n", LevelName(level), Printable(entry.message).c_str());
         else
-            std::fprintf(out, "[%s] %s (%s)\n", LevelName(level), entry.message.c_str(), entry.context.c_str());
+            std::fprintf(out, "[%s] %s (%s)\n", LevelName(level), Printable(entry.message).c_str(), Printable(entry.context).c_str());
         std::fflush(out);
     }
     ++state.counts[static_cast<int>(level)];

@@ -28,6 +28,10 @@ public:
     /// "info", "warning" or "error".
     static const char* LevelName(LogLevel level);
 
+    /// `text` with control characters written as \xNN: a NUL in a name from a file would otherwise
+    /// cut the printed line short, and an escape sequence would reach the terminal.
+    static std::string Printable(std::string_view text);
+
     /// Where lines go besides the kept history: standard output by default ("[info] text").
     static void SetEcho(bool toStdout);
     using Listener = std::function<void(const LogEntry&)>;

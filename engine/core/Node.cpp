@@ -170,7 +170,8 @@ Node* Node::Find(std::string_view path) const {
 void Node::DetachFromParent() {
     if (!m_Parent) return;
     auto& siblings = m_Parent->m_Children;
-    if (auto it = std::find(siblings.begin(), siblings.end(), this); it != siblings.end()) siblings.erase(it);
+    // From the back: teardown takes the last child first, which keeps unloading a wide tree linear.
+    if (auto it = std::find(siblings.rbegin(), siblings.rend(), this); it != siblings.rend()) siblings.erase(std::next(it).base());
     m_Parent = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include <algorithm>
+#include <unordered_set>
 
 namespace engine {
 
@@ -38,26 +39,34 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
 }
 
 void Scene::DeleteUnbuilt(const std::vector<GameObject*>& objects) {
-    for (GameObject* o : objects) {
-        if (o->m_Live) continue;
-        o->m_Node.DetachFromParent();
-        RemoveRoot(o);
-    }
+    // One pass over the scene's lists, not one search per object: a refused file may have made many.
+    std::unordered_set<const GameObject*> doomed;
     for (GameObject* o : objects)
-        if (!o->m_Live) Take(o).reset();
+        if (!o->m_Live) doomed.insert(o);
+    for (GameObject* o : objects) {
+        Node* parent = o->m_Node.m_Parent;
+        if (doomed.count(o) && parent && !doomed.count(&parent->GetGameObject())) o->m_Node.DetachFromParent();
+    }
+    std::erase_if(m_Roots, [&](GameObject* o) { return doomed.count(o) != 0; });
+    for (GameObject* o : objects)
+        if (doomed.count(o)) o->m_Node.m_Children.clear();
+    std::erase_if(m_Objects, [&](const std::unique_ptr<GameObject>& o) { return doomed.count(o.get()) != 0; });
 }
 
 void Scene::AddRoot(GameObject* object) {
     if (std::find(m_Roots.begin(), m_Roots.end(), object) == m_Roots.end()) m_Roots.push_back(object);
 }
 
-void Scene::RemoveRoot(GameObject* object) { std::erase(m_Roots, object); }
+// Both search from the back: teardown takes the newest objects first, so unloading stays linear.
+void Scene::RemoveRoot(GameObject* object) {
+    if (auto it = std::find(m_Roots.rbegin(), m_Roots.rend(), object); it != m_Roots.rend()) m_Roots.erase(std::next(it).base());
+}
 
 std::unique_ptr<GameObject> Scene::Take(GameObject* object) {
-    auto it = std::find_if(m_Objects.begin(), m_Objects.end(), [&](auto& p) { return p.get() == object; });
-    if (it == m_Objects.end()) return nullptr;
+    auto it = std::find_if(m_Objects.rbegin(), m_Objects.rend(), [&](auto& p) { return p.get() == object; });
+    if (it == m_Objects.rend()) return nullptr;
     std::unique_ptr<GameObject> owned = std::move(*it);
-    *it = std::move(m_Objects.back());
+    if (it != m_Objects.rbegin()) *it = std::move(m_Objects.back());
     m_Objects.pop_back();
     return owned;
 }

@@ -149,6 +149,18 @@ bool FieldCodec<EventList>::Read(const nlohmann::json& j, EventList& out, ReadCo
                           }
                           Argument& a = entry.argument;
                           if (!arg) return true;
+                          // A forced "argType" binds whatever the argument is: it must be a value of that kind.
+                          std::string p, t;
+                          const bool fits = a.kind == ArgKind::None || (a.kind == ArgKind::Bool && arg->is_boolean()) ||
+                                            (a.kind == ArgKind::Int && codec::FitsInt(*arg)) ||
+                                            (a.kind == ArgKind::Float && codec::FitsFloat(*arg)) ||
+                                            (a.kind == ArgKind::String && arg->is_string()) ||
+                                            (a.kind == ArgKind::Object && arg->is_string() && ParseReference(arg->get<std::string>(), p, t));
+                          if (!fits) {
+                              error = at + "the argument " + codec::Describe(*arg) + " is not a value of kind " + ArgKindName(a.kind);
+                              entry = {};
+                              return false;
+                          }
                           switch (a.kind) {
                           case ArgKind::Bool: a.boolValue = arg->get<bool>(); break;
                           case ArgKind::Int: a.intValue = arg->get<int>(); break;
@@ -156,8 +168,6 @@ bool FieldCodec<EventList>::Read(const nlohmann::json& j, EventList& out, ReadCo
                           case ArgKind::String: a.stringValue = arg->get<std::string>(); break;
                           case ArgKind::Object: {
                               // The argument names another object of the same file: resolve it as one more fix-up.
-                              std::string p, t;
-                              ParseReference(arg->get<std::string>(), p, t);
                               Ref<Object>* slot = &a.objectValue;
                               ctx.AddFixup({p, t, {}, [slot](GameObject& target, std::string_view ct, std::string& err) {
                                                 if (ct.empty()) { slot->Reset(&target); return true; }

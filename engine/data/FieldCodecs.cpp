@@ -40,12 +40,25 @@ std::string Describe(const nlohmann::json& j) {
     }
 }
 
+bool FitsFloat(const nlohmann::json& j) {
+    return j.is_number() && std::abs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
+bool FitsInt(const nlohmann::json& j) {
+    if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+    if (j.is_number_integer())
+        return j.get<int64_t>() >= std::numeric_limits<int>::min() && j.get<int64_t>() <= std::numeric_limits<int>::max();
+    return false;
+}
+
 bool ReadFloats(const nlohmann::json& j, float* out, int count, ReadContext& ctx) {
     if (!j.is_array() || static_cast<int>(j.size()) != count)
         return ctx.Fail("expected an array of " + std::to_string(count) + " numbers, found " + Describe(j));
     for (int i = 0; i < count; ++i) {
-        if (!j[static_cast<size_t>(i)].is_number()) return ctx.Fail("expected an array of " + std::to_string(count) + " numbers");
-        out[i] = j[static_cast<size_t>(i)].get<float>();
+        const auto& e = j[static_cast<size_t>(i)];
+        if (!e.is_number()) return ctx.Fail("expected an array of " + std::to_string(count) + " numbers");
+        if (!FitsFloat(e)) return ctx.Fail("element " + std::to_string(i) + ": the number " + e.dump() + " is beyond the range of a float");
+        out[i] = e.get<float>();
     }
     return true;
 }
@@ -130,15 +143,14 @@ void FieldCodec<bool>::Write(bool v, nlohmann::json& out) { out = v; }
 
 bool FieldCodec<int>::Read(const nlohmann::json& j, int& out, ReadContext& ctx) {
     if (j.is_number_integer()) {
-        auto v = j.get<int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-            return ctx.Fail("integer out of range");
-        out = static_cast<int>(v);
+        if (!codec::FitsInt(j)) return ctx.Fail("the number " + j.dump() + " is beyond the 32-bit integer range");
+        out = j.get<int>();
         return true;
     }
     if (j.is_number_float()) {
+        // The range first: converting a double beyond int64 is undefined.
         double d = j.get<double>();
-        if (d == static_cast<double>(static_cast<int64_t>(d)) && std::abs(d) < 2147483647.0) {
+        if (std::abs(d) < 2147483647.0 && d == std::trunc(d)) {
             out = static_cast<int>(d);
             return true;
         }
@@ -149,6 +161,7 @@ void FieldCodec<int>::Write(int v, nlohmann::json& out) { out = v; }
 
 bool FieldCodec<float>::Read(const nlohmann::json& j, float& out, ReadContext& ctx) {
     if (j.is_number()) {
+        if (!codec::FitsFloat(j)) return ctx.Fail("the number " + j.dump() + " is beyond the range of a float (write \"infinity\" for no limit)");
         out = j.get<float>();
         return true;
     }
@@ -219,7 +232,7 @@ bool FieldCodec<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& o
             if (!codec::ReadFloats(k, v, static_cast<int>(k.size()), ctx)) return false;
             key = {v[0], v[1], v[2], v[3]};
             hasTangents = k.size() == 4;
-        } else if (k.is_object() && k.contains("time") && k.contains("value") && k["time"].is_number() && k["value"].is_number()) {
+        } else if (k.is_object() && k.contains("time") && k.contains("value") && codec::FitsFloat(k["time"]) && codec::FitsFloat(k["value"])) {
             key.time = k["time"].get<float>();
             key.value = k["value"].get<float>();
             if (k.contains("in") || k.contains("out")) {
@@ -254,7 +267,9 @@ void FieldCodec<AnimationCurve>::Write(const AnimationCurve& c, nlohmann::json& 
 
 bool FieldCodec<LayerMask>::Read(const nlohmann::json& j, LayerMask& out, ReadContext& ctx) {
     if (j.is_number_integer()) {
-        out.value = static_cast<uint32_t>(j.get<int64_t>());
+        if (j.is_number_unsigned() ? j.get<uint64_t>() > std::numeric_limits<uint32_t>::max() : j.get<int64_t>() < 0)
+            return ctx.Fail("a layer mask number must be from 0 to 4294967295, found " + j.dump());
+        out.value = static_cast<uint32_t>(j.get<uint64_t>());
         return true;
     }
     if (j.is_string()) {
@@ -265,7 +280,7 @@ bool FieldCodec<LayerMask>::Read(const nlohmann::json& j, LayerMask& out, ReadCo
     LayerMask mask;
     for (const auto& e : j) {
         int layer = -1;
-        if (e.is_number_integer()) layer = e.get<int>();
+        if (codec::FitsInt(e)) layer = e.get<int>();
         else if (e.is_string()) layer = Layers::NameToLayer(e.get<std::string>());
         if (layer < 0 || layer >= 32) return ctx.Fail("unknown layer " + codec::Describe(e));
         mask.value |= 1u << layer;

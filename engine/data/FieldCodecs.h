@@ -45,6 +45,10 @@ bool ReadReference(const nlohmann::json& j, ReadContext& ctx, bool& isNull,
                    std::function<bool(GameObject& target, std::string_view componentType, std::string& error)> assign);
 void WriteText(std::string text, nlohmann::json& out);
 void WriteNull(nlohmann::json& out);
+/// Whether `j` is a number a float holds without turning into infinity.
+bool FitsFloat(const nlohmann::json& j);
+/// Whether `j` is a whole number a 32-bit int holds.
+bool FitsInt(const nlohmann::json& j);
 /// The number of elements of an array; false + ctx.Fail when `j` is not one.
 bool ArraySize(const nlohmann::json& j, size_t& size, ReadContext& ctx);
 const nlohmann::json& Element(const nlohmann::json& j, size_t index);

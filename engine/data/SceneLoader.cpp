@@ -4,7 +4,10 @@
 #include "engine/core/World.h"
 #include "engine/core/reflect/Registry.h"
 #include "engine/data/FieldCodecs.h"
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -26,30 +29,83 @@ fs::path ContentPaths::FindDefault(const char* argv0) {
     return PURRVALE_SOURCE_CONTENT;
 }
 
+namespace {
+
+// "line L, column C" of a byte offset, for a person to find it.
+std::string Where(std::string_view text, size_t offset) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+} // namespace
+
 bool ParseJsonText(std::string_view text, std::string_view label, nlohmann::json& out, std::string& error) {
+    // Numbers no reader can hold: every field of content is a 32-bit integer, a float or a mask, so a
+    // value beyond those would wrap (layer 4294967296 as 0) or turn into infinity (1e39 in a float).
+    std::string lastKey, outOfRange;
+    auto check = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::key) {
+            lastKey = parsed.get<std::string>();
+        } else if (event == nlohmann::json::parse_event_t::value && outOfRange.empty()) {
+            const char* range = nullptr;
+            if (parsed.is_number_float() && std::abs(parsed.get<double>()) > std::numeric_limits<float>::max())
+                range = "is beyond the range of a float (about 3.4e38)";
+            else if (parsed.is_number_unsigned() && parsed.get<uint64_t>() > std::numeric_limits<uint32_t>::max())
+                range = "is beyond the 32-bit range";
+            else if (parsed.is_number_integer() && !parsed.is_number_unsigned() &&
+                     parsed.get<int64_t>() < std::numeric_limits<int32_t>::min())
+                range = "is beyond the 32-bit range";
+            if (range)
+                outOfRange = (lastKey.empty() ? std::string() : "\"" + lastKey + "\": ") + "the number " + parsed.dump() + " " + range;
+        }
+        return true;
+    };
     try {
-        out = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+        out = nlohmann::json::parse(text.begin(), text.end(), check, true, /*ignore_comments=*/true);
+        if (!outOfRange.empty()) {
+            out = nullptr;
+            error = std::string(label) + ": " + outOfRange;
+            return false;
+        }
         return true;
     } catch (const nlohmann::json::parse_error& e) {
-        // Turn the byte offset into a line and column a person can find.
-        size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i < offset && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
         std::string what = e.what();
         if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-        error = std::string(label) + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+        error = std::string(label) + ": " + Where(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what;
+        return false;
+    } catch (const nlohmann::json::exception& e) {
+        // A number beyond a double (1e309) and the like: the library quotes the token but not its place.
+        std::string what = e.what();
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+        size_t at = std::string_view::npos;
+        if (size_t open = what.find('\''), close = what.rfind('\''); open != std::string::npos && close > open + 1)
+            at = text.find(what.substr(open + 1, close - open - 1));
+        error = std::string(label) + ": " + (at == std::string_view::npos ? std::string() : Where(text, at) + ": ") + what;
         return false;
     }
 }
 
 bool ReadJsonFile(const fs::path& file, std::string_view label, nlohmann::json& out, std::string& error) {
+    // Only a regular file of a sane size: opening a pipe waits for a writer, a device never ends.
+    constexpr std::uintmax_t kMaxBytes = 256u << 20;
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        error = std::string(label) + ": cannot be read (not a regular file)";
+        return false;
+    }
+    if (const std::uintmax_t size = fs::exists(status) ? fs::file_size(file, ec) : 0; !ec && size > kMaxBytes) {
+        error = std::string(label) + ": cannot be read (larger than " + std::to_string(kMaxBytes >> 20) + " MiB)";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = std::string(label) + ": cannot be read (missing or not accessible)";
@@ -66,6 +122,7 @@ struct SceneLoader::Unit {
     std::vector<std::string>* errors = nullptr;
     std::vector<GameObject*> roots; // the objects this unit made at its top level
     int prefabDepth = 0;
+    size_t* objectCount = nullptr; // objects the whole file has made so far, its prefab copies' included
     bool failed = false;
 
     void Error(const std::string& where, const std::string& what) {
@@ -75,6 +132,10 @@ struct SceneLoader::Unit {
 };
 
 namespace {
+
+// The most objects one file may expand to. A prefab holding copies of itself grows exponentially with
+// each level: the depth limit alone lets it run for minutes.
+constexpr size_t kMaxObjectsPerFile = 100000;
 
 const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                                    "components", "children", "prefab", "overrides", "comment"};
@@ -95,6 +156,8 @@ bool SceneLoader::Build(const nlohmann::json& document, std::string_view label, 
     Unit unit;
     unit.label = std::string(label);
     unit.errors = &errors;
+    size_t objectCount = 0;
+    unit.objectCount = &objectCount;
     if (!document.is_object()) {
         unit.Error("(file)", "expected an object with \"objects\"");
         return false;
@@ -136,6 +199,10 @@ bool SceneLoader::BuildObject(const nlohmann::json& desc, Unit& unit, Scene& sce
         unit.Error(where, "objects nested too deeply");
         return false;
     }
+    if (unit.objectCount && *unit.objectCount > kMaxObjectsPerFile) {
+        unit.failed = true; // already reported once; the rest of the file is not built
+        return false;
+    }
     std::string name;
     if (desc.contains("name")) {
         if (!desc["name"].is_string() || desc["name"].get<std::string>().empty() ||
@@ -156,18 +223,20 @@ bool SceneLoader::BuildObject(const nlohmann::json& desc, Unit& unit, Scene& sce
             return false;
         }
         std::string prefabName = desc["prefab"].get<std::string>();
+        // Problems with the copy are the copy's: name the object that asks for it, not its parent.
+        const std::string at = name.empty() ? where : parentPath.empty() ? name : parentPath + "/" + name;
         if (unit.prefabDepth >= 8) {
-            unit.Error(where, "prefab \"" + prefabName + "\" nests too deeply (does it contain itself?)");
+            unit.Error(at, "prefab \"" + prefabName + "\" nests too deeply (does it contain itself?)");
             return false;
         }
         std::string error;
         const nlohmann::json* prefab = Prefab(prefabName, error);
         if (!prefab) {
-            unit.Error(where, error);
+            unit.Error(at, error);
             return false;
         }
         if (!prefab->contains("objects") || !(*prefab)["objects"].is_array() || (*prefab)["objects"].size() != 1) {
-            unit.Error(where, "prefab \"" + prefabName + "\" must have exactly one root object");
+            unit.Error(at, "prefab \"" + prefabName + "\" must have exactly one root object");
             return false;
         }
         // The prefab's own references resolve inside it, before it joins this file's tree.
@@ -175,6 +244,7 @@ bool SceneLoader::BuildObject(const nlohmann::json& desc, Unit& unit, Scene& sce
         inner.label = "prefabs/" + prefabName + ".json";
         inner.errors = unit.errors;
         inner.prefabDepth = unit.prefabDepth + 1;
+        inner.objectCount = unit.objectCount;
         BuildObject((*prefab)["objects"][0], inner, scene, parent, parentPath, depth, &object);
         if (object) inner.roots.push_back(object);
         if (!inner.failed) ResolveFixups(inner);
@@ -189,6 +259,14 @@ bool SceneLoader::BuildObject(const nlohmann::json& desc, Unit& unit, Scene& sce
             unit.Error(where, "an object needs a \"name\"");
             return false;
         }
+        if (unit.objectCount && ++*unit.objectCount > kMaxObjectsPerFile) {
+            // Always listed, even past the cap on errors: it is why the rest of the file was not read.
+            unit.failed = true;
+            unit.errors->push_back(unit.label + ": " + (parentPath.empty() ? name : parentPath + "/" + name) +
+                                   ": the file expands to more than " + std::to_string(kMaxObjectsPerFile) +
+                                   " objects (does a prefab hold copies of itself?)");
+            return false;
+        }
         object = &scene.CreateObject(name, parent);
     }
     *made = object;
@@ -200,7 +278,7 @@ bool SceneLoader::BuildObject(const nlohmann::json& desc, Unit& unit, Scene& sce
     }
     if (desc.contains("layer")) {
         const auto& l = desc["layer"];
-        int layer = l.is_number_integer() ? l.get<int>() : l.is_string() ? Layers::NameToLayer(l.get<std::string>()) : -1;
+        int layer = codec::FitsInt(l) ? l.get<int>() : l.is_string() ? Layers::NameToLayer(l.get<std::string>()) : -1;
         if (layer < 0 || layer > 31) unit.Error(path, "\"layer\" must be a layer number from 0 to 31 or a layer name, found " + codec::Describe(l));
         else object->SetLayer(layer);
     }

@@ -29,6 +29,12 @@ bool IsOpenableUrl(std::string_view url, std::string* reason) {
     return true;
 }
 
+namespace {
+bool g_Opening = true;
+} // namespace
+
+void SetUrlOpening(bool allowed) { g_Opening = allowed; }
+
 bool OpenUrl(std::string_view url) {
     std::string reason;
     if (!IsOpenableUrl(url, &reason)) {
@@ -36,6 +42,10 @@ bool OpenUrl(std::string_view url) {
         return false;
     }
     const std::string text(url);
+    if (!g_Opening) {
+        Log::Info("not opening \"" + text + "\": this run has no window (headless)");
+        return false;
+    }
     if (SDL_OpenURL(text.c_str()) != 0) {
         Log::Warning("cannot open \"" + text + "\": " + SDL_GetError());
         return false;

@@ -13,4 +13,8 @@ bool IsOpenableUrl(std::string_view url, std::string* reason = nullptr);
 /// False (and a warning) as well when the system could not open it.
 bool OpenUrl(std::string_view url);
 
+/// Whether OpenUrl hands addresses to the system at all. A headless run turns it off: nobody is at a
+/// screen to see the browser, and a test run must not open one on the machine it runs on.
+void SetUrlOpening(bool allowed);
+
 } // namespace engine

@@ -103,9 +103,9 @@ void KeepBackup(const fs::path& target, const fs::path& backup, AtomicFile::Writ
         int readError = 0;
         AtomicFile::ReadStatus status = AtomicFile::ReadAll(target, bytes, readError);
         if (status == AtomicFile::ReadStatus::Missing) return;
-        if (status == AtomicFile::ReadStatus::Failed) {
+        if (status != AtomicFile::ReadStatus::Read) {
             result.backupStep = "read the file for the backup";
-            result.backupError = readError;
+            result.backupError = status == AtomicFile::ReadStatus::Failed ? readError : EINVAL;
             return;
         }
         const char* step = nullptr;
@@ -154,16 +154,25 @@ AtomicFile::WriteResult AtomicFile::Replace(const fs::path& target, std::string_
     return result;
 }
 
-AtomicFile::ReadStatus AtomicFile::ReadAll(const fs::path& file, std::string& out, int& error) {
+AtomicFile::ReadStatus AtomicFile::ReadAll(const fs::path& file, std::string& out, int& error, uint64_t maxBytes) {
     out.clear();
-    int fd = OpenFile(file, O_RDONLY);
+    // Non-blocking open: a pipe in the file's place would otherwise wait for a writer forever.
+    int fd = OpenFile(file, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         error = errno;
         return error == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
     }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        out.reserve(static_cast<size_t>(info.st_size));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : 0;
+        ::close(fd);
+        return error ? ReadStatus::Failed : ReadStatus::NotAFile;
+    }
+    if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return ReadStatus::TooLarge;
+    }
+    out.reserve(static_cast<size_t>(info.st_size));
     char buffer[16384];
     while (true) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -176,6 +185,11 @@ AtomicFile::ReadStatus AtomicFile::ReadAll(const fs::path& file, std::string& ou
         }
         if (got == 0) break;
         out.append(buffer, static_cast<size_t>(got));
+        if (out.size() > maxBytes) { // grew while being read
+            ::close(fd);
+            out.clear();
+            return ReadStatus::TooLarge;
+        }
     }
     ::close(fd);
     return ReadStatus::Read;

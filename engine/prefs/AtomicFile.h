@@ -1,5 +1,6 @@
 // Crash-safe file replacement and reading with POSIX calls: a reader sees the old or the new file, never a torn one.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,9 +26,12 @@ public:
     static WriteResult Replace(const std::filesystem::path& target, std::string_view bytes,
                                const std::filesystem::path& backup = {});
 
-    enum class ReadStatus { Read, Missing, Failed };
-    /// Reads a whole file. Missing: the file does not exist. Failed: `error` holds the errno.
-    static ReadStatus ReadAll(const std::filesystem::path& file, std::string& out, int& error);
+    enum class ReadStatus { Read, Missing, Failed, NotAFile, TooLarge };
+    /// Reads a whole regular file of at most `maxBytes`. Missing: the file does not exist. Failed:
+    /// `error` holds the errno. NotAFile: a pipe, device or folder stands in its place (never opened
+    /// for long: reading one would hang or never end). TooLarge: more than `maxBytes`.
+    static ReadStatus ReadAll(const std::filesystem::path& file, std::string& out, int& error,
+                              uint64_t maxBytes = uint64_t(64) << 20);
 
     /// Renames `file` to `file` + `suffix`, adding "-2", "-3"... rather than replacing an existing
     /// file, and syncs the folder. Returns the new path, or empty with `error` set.

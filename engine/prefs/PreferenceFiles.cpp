@@ -124,6 +124,8 @@ FileState LoadFile(const fs::path& file, PreferenceMap& values, std::string& pro
     switch (AtomicFile::ReadAll(file, text, error)) {
     case AtomicFile::ReadStatus::Missing: return FileState::Missing;
     case AtomicFile::ReadStatus::Failed: problem = "could not read it: " + PreferenceFiles::ErrorText(error); return FileState::Damaged;
+    case AtomicFile::ReadStatus::NotAFile: problem = "it is not a regular file"; return FileState::Damaged;
+    case AtomicFile::ReadStatus::TooLarge: problem = "it is too large to be saved preferences"; return FileState::Damaged;
     case AtomicFile::ReadStatus::Read: break;
     }
     json document;

@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 #include "tests/support/Probe.h"
+#include <chrono>
 #include <gtest/gtest.h>
 
 using engine::GameObject;
@@ -209,4 +210,23 @@ TEST(Lifecycle, ParentingUnderAnInactiveObjectDeactivates) {
     o.GetNode().SetParent(&hidden.GetNode());
     EXPECT_FALSE(o.ActiveInHierarchy());
     EXPECT_EQ(p.disables, 1);
+}
+
+TEST(Lifecycle, UnloadingAVeryLargeSceneTakesTimeInProportionToIt) {
+    // 100,000 objects, half of them children of one wide parent: a search per object for its place in
+    // the scene's and the parent's lists makes this take seconds; a linear teardown takes milliseconds.
+    World world;
+    engine::Scene& base = world.CreateScene("Base");
+    world.Activate(base);
+    engine::Scene& scene = world.CreateScene("Big");
+    GameObject& wide = scene.CreateObject("Wide");
+    for (int i = 0; i < 50000; ++i) scene.CreateObject("Child", &wide);
+    for (int i = 0; i < 50000; ++i) scene.CreateObject("Root");
+    world.Activate(scene);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(world.Unload("Big"));
+    world.Frame(kFrame);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(world.Find("Wide"), nullptr);
+    EXPECT_LT(seconds, 1.5);
 }

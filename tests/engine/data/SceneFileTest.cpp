@@ -7,6 +7,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/core/Mathf.h"
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -43,6 +44,7 @@ public:
     void Say(const std::string& s) { calls.push_back("Say " + s); }
     void Jump(float h) { calls.push_back("Jump float " + std::to_string(static_cast<int>(h * 10))); }
     void Jump(int n) { calls.push_back("Jump int " + std::to_string(n)); }
+    void Nap(bool deep) { calls.push_back(deep ? "Nap deep" : "Nap"); }
     void Follow(GameObject* o) { calls.push_back("Follow " + (o ? o->Name() : std::string("null"))); }
 };
 
@@ -77,6 +79,7 @@ PURRVALE_REGISTER(Sample) {
     type.Operation("Jump", static_cast<void (Sample::*)(float)>(&Sample::Jump));
     type.Operation("Jump", static_cast<void (Sample::*)(int)>(&Sample::Jump));
     type.Operation("Follow", &Sample::Follow);
+    type.Operation("Nap", &Sample::Nap);
 }
 
 struct Built {
@@ -190,8 +193,21 @@ TEST(SceneFile, BadFilesAreRefusedWithFileObjectAndField) {
          "call 0: operation \"Purr\" on \"A\" takes no argument of kind bool"},
         {"missing name", R"({"objects": [{"components": []}]})", "scenes/Test.json: (root): an object needs a \"name\""},
         {"bad layer", R"({"objects": [{"name": "A", "layer": 40}]})", "scenes/Test.json: A: \"layer\" must be a layer number"},
-        {"missing prefab", R"({"objects": [{"name": "A", "prefab": "NoSuchPrefab"}]})",
-         "scenes/Test.json: (root): prefabs/NoSuchPrefab.json: cannot be read"},
+        {"missing prefab", R"({"objects": [{"name": "A", "children": [{"name": "B", "prefab": "NoSuchPrefab"}]}]})",
+         "scenes/Test.json: A/B: prefabs/NoSuchPrefab.json: cannot be read"},
+        // Numbers no field can hold: refused where they are read, never wrapped, rounded to infinity or thrown.
+        {"number beyond a double", "{\"objects\": [\n  {\"name\": \"A\", \"position\": [0, 1e309, 0]}]}",
+         "scenes/Test.json: line 2, column 33: number overflow parsing '1e309'"},
+        {"number beyond a float", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"speed": 1e39}}]}]})",
+         "scenes/Test.json: \"speed\": the number 1e+39 is beyond the range of a float"},
+        {"layer beyond 32 bits", R"({"objects": [{"name": "A", "layer": 4294967296}]})",
+         "scenes/Test.json: \"layer\": the number 4294967296 is beyond the 32-bit range"},
+        {"negative beyond 32 bits", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"lives": -2147483649}}]}]})",
+         "\"lives\": the number -2147483649 is beyond the 32-bit range"},
+        {"forced argument kind", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"onPoke": [{"target": "@A", "operation": "Jump", "argType": "int", "argument": "abc"}]}}]}]})",
+         "Sample.onPoke: call 0: the argument the text \"abc\" is not a value of kind int"},
+        {"forced bool on a text", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"onPoke": [{"target": "@A", "operation": "Nap", "argType": "bool", "argument": "abc"}]}}]}]})",
+         "Sample.onPoke: call 0: the argument the text \"abc\" is not a value of kind bool"},
         {"override on a plain object", R"({"objects": [{"name": "A", "overrides": []}]})",
          "scenes/Test.json: A: \"overrides\" change a prefab copy; this object is not one"},
         {"override of a missing object", R"({"objects": [{"name": "K", "prefab": "Kitten", "overrides": [{"object": "Tail/Nose", "type": "Sample"}]}]})",
@@ -217,6 +233,16 @@ TEST(SceneFile, BadFilesAreRefusedWithFileObjectAndField) {
         // Nothing of a refused file stays loaded.
         if (b->scene) { EXPECT_TRUE(b->scene->Objects().empty()) << c.what; }
     }
+}
+
+TEST(SceneFile, APrefabHoldingCopiesOfItselfStopsAtTheObjectLimit) {
+    // Ten copies of itself at each level: the nesting limit alone would let it grow to 10^8 objects.
+    auto b = BuildText(R"({"objects": [{"name": "A", "prefab": "Litter"}]})");
+    EXPECT_FALSE(b->ok);
+    bool limited = false;
+    for (const std::string& e : b->errors) limited = limited || e.find("the file expands to more than 100000 objects") != std::string::npos;
+    EXPECT_TRUE(limited) << ::testing::PrintToString(b->errors);
+    EXPECT_TRUE(b->scene->Objects().empty());
 }
 
 TEST(SceneFile, PrefabsKeepTheirOwnReferencesAndCanBeCopiedAtRunTime) {
@@ -313,4 +339,34 @@ TEST(SceneFile, ValidatorRejectsABadFileAndAcceptsAGoodOne) {
     EXPECT_FALSE(engine::SceneLoader::Validate(dir / "Bad.json", paths, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Bad.json: A: Sample.lives: expected an integer, found the number 1.5");
+}
+
+TEST(SceneFile, FieldReadersRefuseNumbersTheirTypeCannotHold) {
+    // Values made in code reach the readers without the file parser's range check in front of them.
+    using Json = nlohmann::json;
+    struct Case {
+        const char* what;
+        std::function<bool(engine::ReadContext&)> read;
+    };
+    const Case cases[] = {
+        {"float beyond the float range", [](auto& ctx) { float f; return engine::FieldCodec<float>::Read(Json(1e39), f, ctx); }},
+        {"vector element beyond a float", [](auto& ctx) { float v[3]; return engine::codec::ReadFloats(Json::array({0, -1e39, 0}), v, 3, ctx); }},
+        {"int from a huge whole double", [](auto& ctx) { int i; return engine::FieldCodec<int>::Read(Json(1e300), i, ctx); }},
+        {"int beyond 32 bits", [](auto& ctx) { int i; return engine::FieldCodec<int>::Read(Json(int64_t(1) << 32), i, ctx); }},
+        {"mask beyond 32 bits", [](auto& ctx) { engine::LayerMask m; return engine::FieldCodec<engine::LayerMask>::Read(Json(uint64_t(1) << 32), m, ctx); }},
+        {"negative mask", [](auto& ctx) { engine::LayerMask m; return engine::FieldCodec<engine::LayerMask>::Read(Json(-1), m, ctx); }},
+        {"mask layer that wraps to 0", [](auto& ctx) { engine::LayerMask m; return engine::FieldCodec<engine::LayerMask>::Read(Json::array({int64_t(1) << 32}), m, ctx); }},
+    };
+    for (const Case& c : cases) {
+        engine::ReadContext ctx;
+        EXPECT_FALSE(c.read(ctx)) << c.what;
+        EXPECT_FALSE(ctx.Error().empty()) << c.what;
+    }
+    // The largest values that fit still read.
+    engine::ReadContext ctx;
+    float f = 0;
+    EXPECT_TRUE(engine::FieldCodec<float>::Read(Json(3.4e38), f, ctx));
+    engine::LayerMask m;
+    EXPECT_TRUE(engine::FieldCodec<engine::LayerMask>::Read(Json(4294967295u), m, ctx));
+    EXPECT_EQ(m.value, 4294967295u);
 }

@@ -168,10 +168,14 @@ TEST_F(PreferenceStoreTest, MissingFileFallsBackToTheBackupAndPutsTheFileBack) {
 }
 
 TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideWithTheProblemLoggedAndTheBackupOrNothingIsUsed) {
+    // What stands where prefs.json should be when it is not a file: a pipe would hang the read, a
+    // device would never end it.
+    enum class Stand { File, Folder, Pipe, LinkToDevice };
     struct Case {
         const char* name;
-        std::optional<std::string> content;   // none: prefs.json is a folder, so it cannot be read
+        std::optional<std::string> content;   // none: something other than a file stands there
         const char* problem;
+        Stand stand = Stand::File;
     };
     const std::vector<Case> cases = {
         {"not JSON", "Cash = 5", "prefs.json: line 1, column 1: syntax error"},
@@ -182,7 +186,9 @@ TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideWithTheProblemLoggedAndTheBack
         {"not an object", "[1, 2]", "prefs.json: expected a JSON object of names and whole numbers, found an array"},
         {"a number", "12", "prefs.json: expected a JSON object"},
         {"far too big", R"({"Cash": 1e400})", "prefs.json: "},
-        {"unreadable", std::nullopt, "prefs.json: could not read it"},
+        {"unreadable", std::nullopt, "prefs.json: could not read it", Stand::Folder},
+        {"a pipe", std::nullopt, "prefs.json: it is not a regular file", Stand::Pipe},
+        {"a link to an endless device", std::nullopt, "prefs.json: it is not a regular file", Stand::LinkToDevice},
     };
     const std::string goodBackup = R"({"A": 7, "Cash": 100})";
     const PreferenceStore::Map backupValues{{"A", 7}, {"Cash", 100}};
@@ -197,7 +203,9 @@ TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideWithTheProblemLoggedAndTheBack
             fs::create_directories(dir);
             logged.clear();
             if (c.content) WriteText(dir / "prefs.json", *c.content);
-            else fs::create_directories(dir / "prefs.json" / "inside");
+            else if (c.stand == Stand::Folder) fs::create_directories(dir / "prefs.json" / "inside");
+            else if (c.stand == Stand::Pipe) ASSERT_EQ(::mkfifo((dir / "prefs.json").c_str(), 0600), 0);
+            else fs::create_symlink("/dev/zero", dir / "prefs.json");
             if (backup == Backup::Good) WriteText(dir / "prefs.json.bak", goodBackup);
             if (backup == Backup::Damaged) WriteText(dir / "prefs.json.bak", "{\"A\": ");
 
@@ -213,7 +221,9 @@ TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideWithTheProblemLoggedAndTheBack
             auto damaged = DamagedCopies(dir, "prefs.json");
             ASSERT_EQ(damaged.size(), 1u);
             if (c.content) EXPECT_EQ(ReadText(damaged[0]), *c.content) << "the damaged copy is the file as it was";
-            else EXPECT_TRUE(fs::is_directory(damaged[0] / "inside"));
+            else if (c.stand == Stand::Folder) EXPECT_TRUE(fs::is_directory(damaged[0] / "inside"));
+            else if (c.stand == Stand::Pipe) EXPECT_TRUE(fs::is_fifo(fs::symlink_status(damaged[0])));
+            else EXPECT_EQ(fs::read_symlink(damaged[0]), "/dev/zero");
             if (backup == Backup::Damaged) {
                 auto damagedBackups = DamagedCopies(dir, "prefs.json.bak");
                 ASSERT_EQ(damagedBackups.size(), 1u);
