@@ -4,6 +4,7 @@
 #include "engine/core/reflect/Registry.h"
 #include "engine/data/FieldCodecs.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -55,15 +56,24 @@ void FreeLookCamera::ComputeState(float deltaTime, bool snap, CameraState& state
 
     float heading = m_XAxis.Value;
     glm::vec3 position = node.Position();
+    // The camera aims from the rig's own place even where a wall moved it: the view (and the stick,
+    // which moves the cat relative to it) keeps its direction, and a camera brought right up to the
+    // cat does not spin about it.
+    glm::vec3 aimFrom = position;
     if (follow) {
         if (Binding == CameraBinding::LockToTargetWithWorldUp) heading += HeadingOf(*follow);
         const glm::vec3 target = follow->Position();
         m_Centre = snap ? target : m_Centre + (target - m_Centre) * DampFactor(PositionDamping, deltaTime);
         position = m_Centre + Mathf::Euler(0.0f, heading, 0.0f) * SplinePoint(t);
+        aimFrom = position;
+        if (CollideAgainst.value != 0u) {
+            const glm::vec3 pivot = lookAt ? lookAt->Position() + LookAtOffset : target;
+            position = KeepOutOfColliders(pivot, position, deltaTime, snap);
+        }
     }
 
     glm::quat rotation = node.Rotation();
-    const glm::vec3 toAim = lookAt ? lookAt->Position() + LookAtOffset - position : glm::vec3(0.0f);
+    const glm::vec3 toAim = lookAt ? lookAt->Position() + LookAtOffset - aimFrom : glm::vec3(0.0f);
     if (lookAt && glm::dot(toAim, toAim) > 1e-10f) rotation = Mathf::LookRotation(toAim);
     else if (follow) rotation = Mathf::Euler(0.0f, heading, 0.0f);
 
@@ -88,6 +98,67 @@ void FreeLookCamera::ComputeState(float deltaTime, bool snap, CameraState& state
         turn += r * weight;
     }
     PerlinNoise::Apply(state, shake, turn);
+}
+
+glm::vec3 FreeLookCamera::KeepOutOfColliders(const glm::vec3& pivot, const glm::vec3& wanted, float deltaTime, bool snap) {
+    const glm::vec3 offset = wanted - pivot;
+    const float wantedDistance = glm::length(offset);
+    m_WantedDistance = wantedDistance;
+    PhysicsWorld* physics = GetWorld().Service<PhysicsWorld>();
+    if (!physics || wantedDistance < 1e-4f) {
+        m_Ball = m_LastWanted = wanted;
+        m_Distance = wantedDistance;
+        return wanted;
+    }
+
+    // Where the camera should be: the rig's place, or in front of whatever stands between it and the aim.
+    const glm::vec3 direction = offset / wantedDistance;
+    glm::vec3 goal = wanted;
+    RaycastHit hit;
+    if (physics->SphereCast(pivot, CameraRadius, direction, hit, wantedDistance, CollideAgainst, QueryTriggers::Ignore))
+        goal = pivot + direction * hit.distance;
+
+    if (snap) {
+        m_Ball = goal;
+    } else {
+        // The rig's own motion is carried whole; only the correction toward the goal is limited.
+        const glm::vec3 carried = m_Ball + (wanted - m_LastWanted);
+        glm::vec3 correction = goal - carried;
+        if (glm::length(goal - pivot) > glm::length(carried - pivot)) correction *= DampFactor(ReturnDamping, deltaTime);
+        const float limit = CorrectionSpeed * deltaTime;
+        const float length = glm::length(correction);
+        if (length > limit) correction *= limit / length;
+        m_Ball = SweepBall(*physics, m_Ball, carried + correction - m_Ball);
+    }
+    // A collider that moved onto the ball (a door, a pushed prop) is not swept against: fall back to
+    // the cast's stop, which is clear by construction.
+    if (physics->OverlapSphere(m_Ball, CameraRadius * 0.5f, m_Overlaps, CollideAgainst, QueryTriggers::Ignore) > 0) m_Ball = goal;
+    m_LastWanted = wanted;
+    m_Distance = glm::length(m_Ball - pivot);
+    return m_Ball;
+}
+
+glm::vec3 FreeLookCamera::SweepBall(PhysicsWorld& physics, const glm::vec3& from, glm::vec3 move) const {
+    // The ball stops this far short of a surface, so the next sweep does not start touching it (a
+    // sweep ignores what its start already overlaps).
+    constexpr float kSkin = 0.01f;
+    glm::vec3 at = from;
+    for (int pass = 0; pass < 3; ++pass) {
+        const float length = glm::length(move);
+        if (length < 1e-5f) break;
+        const glm::vec3 direction = move / length;
+        RaycastHit hit;
+        if (!physics.SphereCast(at, CameraRadius, direction, hit, length + kSkin, CollideAgainst, QueryTriggers::Ignore)) {
+            at += move;
+            break;
+        }
+        const float travel = std::max(0.0f, hit.distance - kSkin);
+        at += direction * travel;
+        // Slide the rest along the surface.
+        move = direction * (length - travel);
+        move -= hit.normal * glm::dot(move, hit.normal);
+    }
+    return at;
 }
 
 bool FieldCodec<FreeLookOrbits>::Read(const nlohmann::json& j, FreeLookOrbits& out, ReadContext& ctx) {
@@ -163,6 +234,10 @@ PURRVALE_REGISTER(FreeLookCamera) {
     type.Field("PositionDamping", &FreeLookCamera::PositionDamping);
     type.Field("LookAtOffset", &FreeLookCamera::LookAtOffset);
     type.Field("Noise", &FreeLookCamera::Noise);
+    type.Field("CollideAgainst", &FreeLookCamera::CollideAgainst);
+    type.Field("CameraRadius", &FreeLookCamera::CameraRadius);
+    type.Field("CorrectionSpeed", &FreeLookCamera::CorrectionSpeed);
+    type.Field("ReturnDamping", &FreeLookCamera::ReturnDamping);
 }
 
 } // namespace engine

@@ -1,11 +1,16 @@
 // The orbit rig: a camera on a spline through three orbits around its Follow target, turned by a heading axis and raised by a vertical axis.
 #pragma once
+#include "engine/core/LayerMask.h"
 #include "engine/vcam/AxisState.h"
 #include "engine/vcam/PerlinNoise.h"
 #include "engine/vcam/VirtualCameraBase.h"
 #include <array>
+#include <vector>
 
 namespace engine {
+
+class Collider;
+class PhysicsWorld;
 
 /// One ring around the target: its height above the target and its radius, metres.
 struct Orbit {
@@ -49,6 +54,15 @@ struct FieldCodec<FreeLookNoise> {
 ///              target. Orbiting itself is never damped.
 ///   "LookAtOffset" vector3, (0, 0, 0): world-space offset of the aim point from LookAt.
 ///   "Noise"    the rigs' noise stages: one object for all three or an array (top, middle, bottom).
+///   "CollideAgainst" layer mask, none: the solid colliders the camera keeps out of. With any layer
+///              set the camera is a ball of "CameraRadius" (0.12 m) that is swept, never teleported,
+///              from where it was toward where it should be, sliding along what it touches. Where it
+///              should be is the rig's place or, when a sphere cast from the aim point (LookAt plus
+///              LookAtOffset, or Follow) finds something in the way, the cast's stop, however near
+///              the cat that is. The ball carries the rig's own motion (follow and orbit) at once;
+///              the correction toward that place is limited to "CorrectionSpeed" (5 m/s) and, going
+///              back out, eased over "ReturnDamping" seconds (0.35): a door frame that suddenly blocks
+///              the view makes the camera travel round it, not jump.
 ///
 /// Each update, at most once per frame, the axes read their named inputs from the world's Input (an
 /// axis with an empty InputAxisName keeps the InputAxisValue code wrote), ramp, and move. With t the
@@ -68,6 +82,15 @@ public:
     float PositionDamping = 1.0f;
     glm::vec3 LookAtOffset{0.0f};
     FreeLookNoise Noise;
+    LayerMask CollideAgainst{0u};
+    float CameraRadius = 0.12f;
+    float CorrectionSpeed = 5.0f;
+    float ReturnDamping = 0.35f;
+
+    /// How far the camera stood from the aim point at the last update, and how far the rig wanted it
+    /// (equal when nothing is in the way or collision is off).
+    float CurrentDistance() const { return m_Distance; }
+    float WantedDistance() const { return m_WantedDistance; }
 
     /// The noise stage of orbit rig `rig` (TopRig, MiddleRig, BottomRig); out-of-range values clamp.
     PerlinNoise& RigNoise(int rig);
@@ -83,7 +106,17 @@ protected:
     void ComputeState(float deltaTime, bool snap, CameraState& state) override;
 
 private:
+    /// Where the camera ball goes this update when the rig wants it at `wanted`, aiming at `pivot`.
+    glm::vec3 KeepOutOfColliders(const glm::vec3& pivot, const glm::vec3& wanted, float deltaTime, bool snap);
+    /// Sweeps the ball from `from` by `move`, sliding along what it meets; returns where it stops.
+    glm::vec3 SweepBall(PhysicsWorld& physics, const glm::vec3& from, glm::vec3 move) const;
+
     glm::vec3 m_Centre{0.0f};
+    glm::vec3 m_Ball{0.0f};        // the camera's place after collision, last update
+    glm::vec3 m_LastWanted{0.0f};  // the rig's own place, last update
+    float m_Distance = 0.0f;
+    float m_WantedDistance = 0.0f;
+    std::vector<Collider*> m_Overlaps; // scratch for the overlap check, kept to avoid allocating
 };
 
 } // namespace engine
