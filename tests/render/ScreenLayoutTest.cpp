@@ -132,9 +132,10 @@ TEST(ScreenLayout, EveryScreenKeepsItsTextsAndButtonsApartOnScreenAtEveryShape) 
                     EXPECT_TRUE(Contains(safe, a.rect))
                         << pathA << " leaves the safe area: " << a.rect.x << "," << a.rect.y << " " << a.rect.width << "x"
                         << a.rect.height;
-                    if (a.pressable)
+                    if (a.pressable) {
                         EXPECT_GE(std::min(a.rect.width, a.rect.height), thumb - 0.5f)
                             << pathA << " is smaller than a thumb: " << a.rect.width << "x" << a.rect.height;
+                    }
                     for (size_t j = i + 1; j < elements.size(); ++j) {
                         const Element& b = elements[j];
                         if (IsAncestor(*a.object, *b.object) || IsAncestor(*b.object, *a.object)) continue;
