@@ -6,9 +6,17 @@
 #include "engine/data/FieldCodecs.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
+#include <algorithm>
+#include <array>
+#include <string_view>
 #include <cmath>
 
 namespace engine {
+
+template <>
+struct EnumNames<Canvas::ScreenMatchMode> {
+    static constexpr std::array<std::string_view, 2> names{"Expand", "MatchWidthOrHeight"};
+};
 
 void Canvas::OnEnable() {
     // Whether objects under it are on a canvas, and their frame, change with it.
@@ -29,18 +37,24 @@ float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
     return std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, Mathf::Clamp01(match)));
 }
 
+float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, ScreenMatchMode mode, float match) {
+    if (mode == ScreenMatchMode::MatchWidthOrHeight) return ScaleFor(screen, reference, match);
+    if (reference.x <= 0.0f || reference.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) return 1.0f;
+    return std::min(screen.x / reference.x, screen.y / reference.y);
+}
+
 float Canvas::ScaleFactor() const {
     const UiSystem* ui = GetWorld().Service<UiSystem>();
     const glm::vec2 screen = ui ? ui->ScreenSize()
                                 : glm::vec2(float(UiSystem::DefaultScreenWidth), float(UiSystem::DefaultScreenHeight));
-    return ScaleFor(screen, referenceResolution, matchWidthOrHeight);
+    return ScaleFor(screen, referenceResolution, screenMatchMode, matchWidthOrHeight);
 }
 
 glm::vec2 Canvas::Size() const {
     const UiSystem* ui = GetWorld().Service<UiSystem>();
     const glm::vec2 screen = ui ? ui->ScreenSize()
                                 : glm::vec2(float(UiSystem::DefaultScreenWidth), float(UiSystem::DefaultScreenHeight));
-    return screen / ScaleFor(screen, referenceResolution, matchWidthOrHeight);
+    return screen / ScaleFor(screen, referenceResolution, screenMatchMode, matchWidthOrHeight);
 }
 
 bool Canvas::IsRootCanvas() const {
@@ -53,6 +67,7 @@ PURRVALE_REGISTER(Canvas) {
     type.Field("sortingOrder", &Canvas::sortingOrder);
     type.Field("referenceResolution", &Canvas::referenceResolution);
     type.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    type.Field("screenMatchMode", &Canvas::screenMatchMode);
 }
 
 } // namespace engine

@@ -41,7 +41,7 @@ TEST(UiTap, TapPathClicksTheButtonAtThatPathOnAnyScreen) {
         Menu m;
         m.w.ui.SetScreenSize(screen.x, screen.y);
         m.hidden.SetActive(false);
-        const float s = engine::Canvas::ScaleFor(glm::vec2(screen), {1920, 1080}, 0.5f);
+        const float s = engine::Canvas::ScaleFor(glm::vec2(screen), {1920, 1080}, engine::Canvas::ScreenMatchMode::Expand, 0.5f);
         const std::optional<glm::vec2> centre = m.w.ui.ScreenCentreOf("Canvas/Menu/Play");
         ASSERT_TRUE(centre);
         EXPECT_NEAR(centre->x, screen.x - 190.0f * s, 1e-2f);

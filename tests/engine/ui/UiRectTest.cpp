@@ -61,6 +61,7 @@ TEST(UiRect, ScalerMatchesWidthOrHeightInLogSpace) {
         UiWorld w;
         w.ui.SetScreenSize(c.width, c.height);
         engine::GameObject& canvas = w.AddCanvas("Canvas");
+        canvas.GetComponent<engine::Canvas>()->screenMatchMode = engine::Canvas::ScreenMatchMode::MatchWidthOrHeight;
         canvas.GetComponent<engine::Canvas>()->matchWidthOrHeight = c.match;
         engine::GameObject& full = w.AddElement(canvas, "Full", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
         engine::GameObject& topRight = w.AddElement(canvas, "TopRight", {{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {100, 50}});
@@ -73,6 +74,30 @@ TEST(UiRect, ScalerMatchesWidthOrHeightInLogSpace) {
         ExpectRect(UiRect::Of(full)->ScreenRect(), {0, 0, W, H}, 1e-2f);
         ExpectRect(UiRect::Of(topRight)->ScreenRect(), {W - 120 * s, H - 70 * s, 100 * s, 50 * s}, 1e-2f);
         ExpectRect(UiRect::Of(bottomLeft)->ScreenRect(), {20 * s, 20 * s, 100 * s, 50 * s}, 1e-2f);
+    }
+}
+
+TEST(UiRect, ExpandScalerKeepsTheWholeReferenceAreaOnEveryShape) {
+    // The smaller ratio wins, so the reference area always fits and the canvas grows along the longer side.
+    struct Case {
+        int width, height;
+        float scale, canvasWidth, canvasHeight;
+    };
+    const Case cases[] = {{1024, 768, 1024 / 1920.0f, 1920, 1440}, {1280, 720, 2 / 3.0f, 1920, 1080},
+                          {2340, 1080, 1.0f, 2340, 1080},         {2560, 1080, 1.0f, 2560, 1080},
+                          {1080, 1920, 0.5625f, 1920, 3413.33f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        UiWorld w;
+        w.ui.SetScreenSize(c.width, c.height);
+        engine::GameObject& canvas = w.AddCanvas("Canvas");
+        engine::GameObject& topRight = w.AddElement(canvas, "TopRight", {{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {100, 50}});
+        const engine::Canvas& k = *canvas.GetComponent<engine::Canvas>();
+        EXPECT_NEAR(k.ScaleFactor(), c.scale, 1e-4f);
+        EXPECT_NEAR(k.Size().x, c.canvasWidth, 0.5f);
+        EXPECT_NEAR(k.Size().y, c.canvasHeight, 0.5f);
+        const float s = c.scale;
+        ExpectRect(UiRect::Of(topRight)->ScreenRect(), {c.width - 120 * s, c.height - 70 * s, 100 * s, 50 * s}, 1e-2f);
     }
 }
 
