@@ -42,10 +42,14 @@ Options:
   --scene NAME          load scene NAME on top of the base scene at start
   --input FILE          play the input script FILE (one "TIME COMMAND ARGS..." per line)
   --screen WxH          screen size in pixels (default 1920x1080)
+  --safe-area L,T,R,B   pixels at each edge that a notch or rounded corner takes; controls stay clear
   --screenshot FILE     write the last frame to FILE (PNG) when the run ends
   --fullscreen          start in full screen
   --debug-keys          tester keys: F9 completes and F10 fails the current mission, F1 opens the inspector
   --trace PATH[,PATH]   print the world position of these objects once per second
+  --monkey SEED         soak a headless run with random play: taps on whatever UI is showing, drags,
+                        stick and button presses, the same for the same SEED; at the end checks that
+                        the saved progress is in range and memory did not grow (exit 1 if not)
   --validate [FILE...]  check the given scene, prefab and timeline files, or every shipped one; prints each
                         problem and exits 1 if any file is bad, 0 otherwise
   --generate-colliders FILE
@@ -106,6 +110,17 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
             }
             o.dt = s;
             o.dtGiven = true;
+        } else if (a == "--monkey") {
+            const char* v = value(i, a);
+            if (!v) return std::nullopt;
+            uint64_t seed = 0;
+            const std::string_view s = v;
+            auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), seed);
+            if (ec != std::errc() || p != s.data() + s.size() || s.empty()) {
+                error = "--monkey: \"" + std::string(v) + "\" is not a seed (a whole number)";
+                return std::nullopt;
+            }
+            o.monkey = seed;
         } else if (a == "--screen") {
             const char* v = value(i, a);
             if (!v) return std::nullopt;
@@ -120,6 +135,22 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
             o.screenWidth = static_cast<int>(w);
             o.screenHeight = static_cast<int>(h);
             o.screenGiven = true;
+        } else if (a == "--safe-area") {
+            const char* v = value(i, a);
+            if (!v) return std::nullopt;
+            std::string_view s = v;
+            bool ok = true;
+            for (int k = 0; k < 4 && ok; ++k) {
+                const size_t comma = k < 3 ? s.find(',') : s.size();
+                long n = 0;
+                ok = comma != std::string_view::npos && ParseLong(s.substr(0, comma), n) && n >= 0 && n <= 4096;
+                if (ok) o.safeArea[k] = static_cast<int>(n);
+                if (ok && k < 3) s.remove_prefix(comma + 1);
+            }
+            if (!ok) {
+                error = "--safe-area: \"" + std::string(v) + "\" is not four pixel counts like 90,0,90,40 (left,top,right,bottom)";
+                return std::nullopt;
+            }
         } else if (a == "--generate-colliders" || a == "--remove-colliders") {
             const char* v = value(i, a);
             if (!v) return std::nullopt;
@@ -147,6 +178,14 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
             error = "unknown option \"" + std::string(a) + "\" (see --help)";
             return std::nullopt;
         }
+    }
+    if (o.monkey && !o.headless) {
+        error = "--monkey needs --headless";
+        return std::nullopt;
+    }
+    if (o.monkey && !o.inputFile.empty()) {
+        error = "--monkey and --input cannot be used together";
+        return std::nullopt;
     }
     if (o.frames && o.seconds) {
         error = "--frames and --seconds cannot be used together";

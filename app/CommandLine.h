@@ -1,6 +1,8 @@
 // The program's command line: what to run (game, headless run, validation) and with which settings.
 #pragma once
+#include <cstdint>
 #include <optional>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -24,10 +26,12 @@ struct Options {
     int screenWidth = 1920;
     int screenHeight = 1080;
     bool screenGiven = false;   // a window opens at 1280 x 720 unless --screen says otherwise
+    std::array<int, 4> safeArea{0, 0, 0, 0};  // pixels at the left, top, right and bottom edge kept clear of controls
     std::string screenshot;
     bool fullscreen = false;
     bool debugKeys = false;     // tester keys: F9/F10 end a mission, F1 opens the inspector
     std::string trace;          // object paths whose position is printed each second
+    std::optional<uint64_t> monkey; // --monkey SEED: a soak run of random play
 };
 
 /// Parses argv; on a bad flag returns nothing and sets `error` to one line naming the flag.

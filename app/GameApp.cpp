@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 #include "app/GameSession.h"
+#include "app/SoakRun.h"
 #include "game/progression/MissionShortcuts.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
@@ -107,10 +108,14 @@ int RunHeadless(const Options& options, GameSession& session) {
     } else {
         frames = 600;
     }
+    std::optional<SoakRun> soak;
+    if (options.monkey) soak.emplace(*options.monkey, session, frames);
     double runTime = 0.0, nextTrace = 0.0;
-    for (long frame = 0; frames < 0 || frame < frames; ++frame) {
+    long frame = 0;
+    for (; frames < 0 || frame < frames; ++frame) {
         session.Input().BeginFrame();
         if (script) script->Update(runTime, session.Input());
+        if (soak) soak->BeforeFrame(runTime);
         // The frame runs even when the script has just ended or quit: its last commands (a finger
         // lifting on a button, a key let go) take effect in it.
         session.Frame(dt);
@@ -119,9 +124,11 @@ int RunHeadless(const Options& options, GameSession& session) {
             PrintTrace(session.World(), traced, runTime);
             nextTrace += 1.0;
         }
+        if (soak) soak->AfterFrame(frame, runTime);
         if (engine::QuitRequested()) break; // the game's exit button
         if (script && (script->QuitRequested() || (frames < 0 && script->Finished()))) break;
     }
+    if (soak) return soak->Finish(frame, runTime);
     return 0;
 }
 
@@ -221,6 +228,7 @@ int RunGame(const Options& options, const char* argv0) {
     game::MissionShortcuts::SetTesterKeys(options.debugKeys);
     GameSession session(settings);
     if (!session.LoadBase()) return 1;
+    session.Ui().SetSafeAreaInsets(glm::vec4(options.safeArea[0], options.safeArea[1], options.safeArea[2], options.safeArea[3]));
     const std::string startScene = options.scene.empty() ? StartSceneOf(settings.contentRoot) : options.scene;
     if (!startScene.empty()) {
         engine::Scene* scene = session.Scenes().LoadScene(startScene);

@@ -42,6 +42,9 @@ struct House {
         touch(session->Input());
         session->Frame(kFrame);
         window.Present();
+        // As in the timed frames: without it the warm-up queues frames the rasteriser has not
+        // finished, and their cost spills into the first timed ones.
+        glFinish();
     }
     void Step() {
         Step([](engine::Input&) {});
@@ -135,6 +138,7 @@ void BM_HouseFrame(benchmark::State& state) {
     state.counters["objects_drawn"] = stats.objectsDrawn;
     state.counters["objects_culled"] = stats.objectsCulled;
     state.counters["triangles"] = stats.triangles;
+    state.counters["shadow_casters"] = stats.shadowCasters;
 }
 
 // A fixed count of frames (5 s of game time) keeps the mission's countdown far from its end.

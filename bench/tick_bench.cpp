@@ -1,12 +1,17 @@
 // The game manager's tick broadcast against a plain loop of virtual calls over the same components,
 // and the heap allocations of a steady headless frame.
+#include "support/IndirectCalls.h"
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
 #include "game/core/UpdateOptimizer.h"
 #include "tests/support/AllocationCounter.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 using engine::World;
 using game::GameManager;
@@ -47,8 +52,6 @@ struct TickScene {
     }
 };
 
-std::map<int64_t, double> g_BroadcastNs, g_PlainNs;
-
 void BM_Broadcast(benchmark::State& state) {
     TickScene scene(static_cast<int>(state.range(0)));
     for (auto _ : state) scene.manager->m_TickUpdate.Invoke();
@@ -58,8 +61,9 @@ void BM_Broadcast(benchmark::State& state) {
 void BM_PlainVirtualLoop(benchmark::State& state) {
     TickScene scene(static_cast<int>(state.range(0)));
     std::vector<game::IUpdateOptimizer*> plain(scene.tickers.begin(), scene.tickers.end());
-    for (auto _ : state)
-        for (game::IUpdateOptimizer* t : plain) t->TickUpdate();
+    // The loop is compiled apart from Ticker: a loop here would compare the vtable slot against
+    // Ticker::TickUpdate and inline its body, which is no virtual call at all.
+    for (auto _ : state) bench_support::TickEach(plain.data(), plain.size());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -80,19 +84,59 @@ BENCHMARK(BM_Broadcast)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_PlainVirtualLoop)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_SteadyFrame);
 
-// Prints the broadcast/plain ratio of this run after the table.
+// Prints the broadcast/plain ratio of this run after the table: of the medians when repetitions
+// were asked for, of the single runs otherwise. The aggregates' names also carry the handler count
+// ("BM_Broadcast/1000_cv"), so runs are told apart by their type, not by their name.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Real and processor time: on a shared machine the real time also holds the time others had the core.
+    struct Series {
+        std::vector<double> runs;
+        double median = -1.0;
+        double Value() const {
+            if (median >= 0.0) return median;
+            if (runs.empty()) return -1.0;
+            std::vector<double> sorted = runs;
+            std::sort(sorted.begin(), sorted.end());
+            const std::size_t mid = sorted.size() / 2;
+            return sorted.size() % 2 ? sorted[mid] : 0.5 * (sorted[mid - 1] + sorted[mid]);
+        }
+    };
+    struct Times {
+        Series real, cpu;
+    };
+    std::map<int64_t, Times> broadcast, plain;
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            std::string name = run.benchmark_name();
-            double ns = run.GetAdjustedRealTime();
-            auto slash = name.find('/');
-            if (slash == std::string::npos) continue;
-            int64_t n = std::stoll(name.substr(slash + 1));
-            if (name.rfind("BM_Broadcast", 0) == 0) g_BroadcastNs[n] = ns;
-            if (name.rfind("BM_PlainVirtualLoop", 0) == 0) g_PlainNs[n] = ns;
+            if (run.error_occurred || run.run_name.args.empty()) continue;
+            const std::string& function = run.run_name.function_name;
+            std::map<int64_t, Times>* into = function == "BM_Broadcast"          ? &broadcast
+                                             : function == "BM_PlainVirtualLoop" ? &plain
+                                                                                 : nullptr;
+            if (!into) continue;
+            Times& times = (*into)[std::stoll(run.run_name.args)];
+            if (run.run_type == Run::RT_Iteration) {
+                times.real.runs.push_back(run.GetAdjustedRealTime());
+                times.cpu.runs.push_back(run.GetAdjustedCPUTime());
+            } else if (run.aggregate_name == "median") {
+                times.real.median = run.GetAdjustedRealTime();
+                times.cpu.median = run.GetAdjustedCPUTime();
+            }
+        }
+    }
+
+    void PrintRatios() const {
+        for (const auto& [n, times] : broadcast) {
+            const auto other = plain.find(n);
+            if (other == plain.end()) continue;
+            const double b = times.real.Value(), p = other->second.real.Value();
+            const double bc = times.cpu.Value(), pc = other->second.cpu.Value();
+            if (b < 0.0 || p <= 0.0 || bc < 0.0 || pc <= 0.0) continue;
+            const bool repeated = times.real.runs.size() > 1 || times.real.median >= 0.0;
+            std::printf("broadcast/plain ratio at %lld handlers: %.2f real time, %.2f processor time (%s; goal: at most 1.0)\n",
+                        static_cast<long long>(n), b / p, bc / pc, repeated ? "medians of the repetitions" : "one run each");
         }
     }
 };
@@ -103,9 +147,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (auto& [n, ns] : g_BroadcastNs)
-        if (g_PlainNs.count(n))
-            std::printf("broadcast/plain ratio at %lld handlers: %.2f (goal: at most 1.5)\n", static_cast<long long>(n), ns / g_PlainNs[n]);
+    reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;
 }

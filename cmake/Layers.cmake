@@ -51,15 +51,28 @@ function(purrvale_forbid_library_headers target)
   target_include_directories(${target} BEFORE PRIVATE ${PURRVALE_FORBIDDEN_INCLUDE_ROOT})
 endfunction()
 
-# Warnings of the project's own code; -Werror where PURRVALE_WERROR is on (the test script, CI).
+# Warnings of the project's own code; -Werror where PURRVALE_WERROR is on (the test script, CI). Every
+# own target goes through here, so it also takes the precompiled headers.
 function(purrvale_warnings target)
+  purrvale_precompiled_headers(${target})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   if(PURRVALE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # GCC 12 at -O2 and above reports std::string concatenation inside the standard library's own
-      # code as overlapping copies (a known false positive); it stays a warning.
-      target_compile_options(${target} PRIVATE -Wno-error=restrict)
+      # code as overlapping or oversized copies (known false positives); they stay warnings.
+      target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=stringop-overflow)
     endif()
+  endif()
+endfunction()
+
+# Precompiled standard library, GLM and JSON forward declarations for `target` when PURRVALE_PCH is on
+# (the release preset). It saves about 40 % of the compile time of a typical source, but a precompiled
+# header differs per build folder, so the compiler cache no longer shares results between checkouts:
+# the day-to-day presets leave it off.
+function(purrvale_precompiled_headers target)
+  if(PURRVALE_PCH)
+    target_precompile_headers(${target} PRIVATE <algorithm> <functional> <map> <memory> <optional> <string>
+      <string_view> <vector> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json_fwd.hpp>)
   endif()
 endfunction()

@@ -47,7 +47,7 @@ void GameObject::OnParentChanged() {
         for (GameObject* o : subtree) {
             auto owned = from->Take(o);
             o->m_Scene = parent->m_Scene;
-            parent->m_Scene->m_Objects.push_back(std::move(owned));
+            parent->m_Scene->Adopt(std::move(owned));
         }
     } else if (parent) {
         m_Scene->RemoveRoot(this);

@@ -109,6 +109,10 @@ private:
     bool m_Created = false;
     bool m_Live = false;               // the scene has finished building it
     Scene* m_Scene;
+    // Where the scene keeps this object, so taking it out or re-rooting it needs no search.
+    static constexpr size_t kNoIndex = static_cast<size_t>(-1);
+    size_t m_ObjectIndex = kNoIndex;
+    size_t m_RootIndex = kNoIndex;
     Node m_Node;
     std::vector<std::unique_ptr<Component>> m_Components;
 };

@@ -6,34 +6,33 @@
 
 namespace engine {
 
+// A node is only ever clean below clean ancestors (LocalToWorld cleans the parent chain first), so a
+// dirty node's whole subtree is dirty already and the walk stops there: setting a moving node again
+// before it is read costs nothing, and a walk only ever visits clean nodes.
 void Node::MarkDirty() {
-    if (m_Dirty) return; // descendants of a dirty node are dirty already
+    if (m_Dirty) return;
     m_Dirty = true;
     for (Node* child : m_Children) child->MarkDirty();
 }
 
 void Node::SetLocalPosition(const glm::vec3& p) {
     m_LocalPosition = p;
-    m_Dirty = false;
     MarkDirty();
 }
 
 void Node::SetLocalRotation(const glm::quat& r) {
     m_LocalRotation = glm::normalize(r);
-    m_Dirty = false;
     MarkDirty();
 }
 
 void Node::SetLocalScale(const glm::vec3& s) {
     m_LocalScale = s;
-    m_Dirty = false;
     MarkDirty();
 }
 
 void Node::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
     m_LocalPosition = p;
     m_LocalRotation = glm::normalize(r);
-    m_Dirty = false;
     MarkDirty();
 }
 
@@ -195,7 +194,6 @@ bool Node::SetParent(Node* parent, bool worldPositionStays) {
             m_LocalScale = worldScale;
         }
     }
-    m_Dirty = false;
     MarkDirty();
     m_Owner->OnParentChanged();
     return true;

@@ -24,15 +24,14 @@ GameObject* Scene::Find(std::string_view path) const {
 }
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
-    m_Objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    GameObject& object = *m_Objects.back();
+    GameObject& object = Adopt(std::make_unique<GameObject>(*this, std::move(name)));
     object.m_Live = m_Live;
     if (parent) {
         object.m_Node.m_Parent = &parent->m_Node;
         parent->m_Node.m_Children.push_back(&object.m_Node);
         object.m_Node.MarkDirty();
     } else {
-        m_Roots.push_back(&object);
+        AddRoot(&object);
     }
     if (m_Live) object.RefreshActivity(parent ? parent->ActiveInHierarchy() : true);
     return object;
@@ -51,24 +50,45 @@ void Scene::DeleteUnbuilt(const std::vector<GameObject*>& objects) {
     for (GameObject* o : objects)
         if (doomed.count(o)) o->m_Node.m_Children.clear();
     std::erase_if(m_Objects, [&](const std::unique_ptr<GameObject>& o) { return doomed.count(o.get()) != 0; });
+    // The survivors moved up: write down their places again.
+    for (size_t i = 0; i < m_Roots.size(); ++i) m_Roots[i]->m_RootIndex = i;
+    for (size_t i = 0; i < m_Objects.size(); ++i) m_Objects[i]->m_ObjectIndex = i;
 }
 
+// Each object knows its place in m_Objects and m_Roots, so these run in constant time, except that
+// removing a root keeps the roots' order and so moves the roots after it (none when a scene is torn
+// down from its last root, as unloading does).
 void Scene::AddRoot(GameObject* object) {
-    if (std::find(m_Roots.begin(), m_Roots.end(), object) == m_Roots.end()) m_Roots.push_back(object);
+    if (object->m_RootIndex != GameObject::kNoIndex) return;
+    object->m_RootIndex = m_Roots.size();
+    m_Roots.push_back(object);
 }
 
-// Both search from the back: teardown takes the newest objects first, so unloading stays linear.
 void Scene::RemoveRoot(GameObject* object) {
-    if (auto it = std::find(m_Roots.rbegin(), m_Roots.rend(), object); it != m_Roots.rend()) m_Roots.erase(std::next(it).base());
+    const size_t index = object->m_RootIndex;
+    if (index == GameObject::kNoIndex || index >= m_Roots.size() || m_Roots[index] != object) return;
+    m_Roots.erase(m_Roots.begin() + static_cast<std::ptrdiff_t>(index));
+    for (size_t i = index; i < m_Roots.size(); ++i) m_Roots[i]->m_RootIndex = i;
+    object->m_RootIndex = GameObject::kNoIndex;
 }
 
 std::unique_ptr<GameObject> Scene::Take(GameObject* object) {
-    auto it = std::find_if(m_Objects.rbegin(), m_Objects.rend(), [&](auto& p) { return p.get() == object; });
-    if (it == m_Objects.rend()) return nullptr;
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    if (it != m_Objects.rbegin()) *it = std::move(m_Objects.back());
+    const size_t index = object->m_ObjectIndex;
+    if (index == GameObject::kNoIndex || index >= m_Objects.size() || m_Objects[index].get() != object) return nullptr;
+    std::unique_ptr<GameObject> owned = std::move(m_Objects[index]);
+    if (index + 1 != m_Objects.size()) {
+        m_Objects[index] = std::move(m_Objects.back());
+        m_Objects[index]->m_ObjectIndex = index;
+    }
     m_Objects.pop_back();
+    owned->m_ObjectIndex = GameObject::kNoIndex;
     return owned;
+}
+
+GameObject& Scene::Adopt(std::unique_ptr<GameObject> object) {
+    object->m_ObjectIndex = m_Objects.size();
+    m_Objects.push_back(std::move(object));
+    return *m_Objects.back();
 }
 
 } // namespace engine

@@ -40,6 +40,8 @@ private:
     void AddRoot(GameObject* object);
     void RemoveRoot(GameObject* object);
     std::unique_ptr<GameObject> Take(GameObject* object);
+    /// Makes this scene the owner of an object taken from another one.
+    GameObject& Adopt(std::unique_ptr<GameObject> object);
 
     World* m_World;
     std::string m_Name;

@@ -80,7 +80,7 @@ void World::Adopt(Scene& staging, GameObject& root, Scene& target, GameObject* p
         std::unique_ptr<GameObject> owned = staging.Take(o);
         o->m_Scene = &target;
         o->m_Live = target.m_Live;
-        target.m_Objects.push_back(std::move(owned));
+        target.Adopt(std::move(owned));
     }
     if (parent) {
         root.m_Node.m_Parent = &parent->m_Node;

@@ -22,6 +22,7 @@ PURRVALE_REGISTER(Light) {
     type.Field("shadowStrength", &Light::shadowStrength);
     type.Field("shadowBias", &Light::shadowBias);
     type.Field("shadowNormalBias", &Light::shadowNormalBias);
+    type.Field("shadowDistance", &Light::shadowDistance);
 }
 
 } // namespace engine

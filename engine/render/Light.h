@@ -25,6 +25,9 @@ public:
     float shadowStrength = 1.0f;
     float shadowBias = 1.0f;
     float shadowNormalBias = 0.4f;
+    /// How far from the camera its shadows reach, in metres; 0 leaves it to the renderer's setting.
+    /// Indoors a room's size is enough, and a short reach keeps both the casters and the texels few.
+    float shadowDistance = 0.0f;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -41,6 +41,7 @@ bool Mesh::Upload(const MeshData& data) {
     glm::vec3 lo = data.boundsMin, hi = data.boundsMax;
     if (data.vertices.empty()) lo = hi = glm::vec3(0.0f);
     m_Centre = (lo + hi) * 0.5f;
+    m_Closed = data.IsClosed();
     m_Radius = 0.0f;
     for (const Vertex& v : data.vertices) m_Radius = std::max(m_Radius, glm::length(v.position - m_Centre));
     return glGetError() == GL_NO_ERROR;

@@ -28,6 +28,8 @@ public:
     /// Centre and radius of a sphere around every vertex, in the mesh's own space.
     const glm::vec3& BoundsCentre() const { return m_Centre; }
     float BoundsRadius() const { return m_Radius; }
+    /// The triangles enclose a volume (MeshData::IsClosed), so the shadow pass may skip back faces.
+    bool IsClosed() const { return m_Closed; }
     /// A small number unique among the renderer's meshes, used to sort draws.
     uint16_t SortIndex() const { return m_SortIndex; }
     void SetSortIndex(uint16_t index) { m_SortIndex = index; }
@@ -37,6 +39,7 @@ private:
     int m_IndexCount = 0;
     glm::vec3 m_Centre{0.0f};
     float m_Radius = 0.0f;
+    bool m_Closed = false;
     uint16_t m_SortIndex = 0;
 };
 

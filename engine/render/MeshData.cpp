@@ -1,6 +1,9 @@
 #include "engine/render/MeshData.h"
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 
 namespace engine {
 
@@ -87,6 +90,49 @@ bool MeshData::Validate(std::string& error) const {
             return false;
         }
     }
+    return true;
+}
+
+bool MeshData::IsClosed() const {
+    if (indices.empty() || indices.size() % 3 != 0) return false;
+    // Corners that share a position (to a hundred-thousandth of the mesh's size, since a seam's
+    // two copies come out of sin and cos a rounding apart) are one corner here.
+    glm::vec3 lo(0.0f), hi(0.0f);
+    if (!vertices.empty()) lo = hi = vertices.front().position;
+    for (const Vertex& v : vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    const float step = 1e-5f * std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z, 1e-3f});
+    std::map<std::tuple<long, long, long>, uint32_t> corners;
+    std::vector<uint32_t> corner(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const glm::vec3 q = (vertices[i].position - lo) / step;
+        const auto key = std::make_tuple(std::lround(q.x), std::lround(q.y), std::lround(q.z));
+        corner[i] = corners.emplace(key, static_cast<uint32_t>(corners.size())).first->second;
+    }
+    // +1 for each edge run one way, -1 the other way, and a use count: a closed surface uses each
+    // edge twice with the two directions cancelling.
+    std::unordered_map<uint64_t, std::pair<int, int>> edges;
+    edges.reserve(indices.size());
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        uint32_t c[3];
+        for (int k = 0; k < 3; ++k) {
+            if (indices[t + static_cast<size_t>(k)] >= corner.size()) return false;
+            c[k] = corner[indices[t + static_cast<size_t>(k)]];
+        }
+        // A triangle squashed to a line (a pole's fan, say) covers nothing and joins nothing.
+        if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0]) continue;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t a = c[k], b = c[(k + 1) % 3];
+            const uint64_t key = (static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
+            auto& [direction, uses] = edges[key];
+            direction += a < b ? 1 : -1;
+            ++uses;
+        }
+    }
+    for (const auto& [key, edge] : edges)
+        if (edge.first != 0 || edge.second != 2) return false;
     return true;
 }
 

@@ -36,6 +36,10 @@ struct MeshData {
     /// False with `error` when an index is out of range or the index count is not a multiple of 3.
     bool Validate(std::string& error) const;
     int TriangleCount() const { return static_cast<int>(indices.size() / 3); }
+    /// True when the triangles enclose a volume: every edge (by corner positions, so seams that split
+    /// vertices for normals or uvs do not count) is shared by exactly two triangles running it in
+    /// opposite directions. Only the front of such a mesh can be seen from outside.
+    bool IsClosed() const;
 };
 
 } // namespace engine

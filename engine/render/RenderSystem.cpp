@@ -52,6 +52,19 @@ bool SphereInFrustum(const glm::vec4 (&planes)[6], const glm::vec3& centre, floa
     return true;
 }
 
+// Whether a sphere's shadow can fall into the frustum: the sphere swept `reach` metres along the light
+// (a capsule) is tested against each plane. A plane it lies wholly outside of, at both ends of the
+// sweep, rules it out; like the sphere test this may keep a few that cast nowhere in view.
+bool ShadowMayReachFrustum(const glm::vec4 (&planes)[6], const glm::vec3& centre, float radius,
+                           const glm::vec3& lightDirection, float reach) {
+    for (const glm::vec4& p : planes) {
+        const float start = glm::dot(glm::vec3(p), centre) + p.w;
+        const float end = start + glm::dot(glm::vec3(p), lightDirection) * reach;
+        if (std::max(start, end) < -radius) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -109,7 +122,6 @@ bool RenderSystem::InitGl() {
     u.ambient = m_MeshProgram.Uniform("uAmbient");
     u.cameraPosition = m_MeshProgram.Uniform("uCameraPosition");
     u.shadowStrength = m_MeshProgram.Uniform("uShadowStrength");
-    u.shadowTexel = m_MeshProgram.Uniform("uShadowTexel");
     u.unlit = m_MeshProgram.Uniform("uUnlit");
     u.fogColor = m_MeshProgram.Uniform("uFogColor");
     u.fogRange = m_MeshProgram.Uniform("uFogRange");
@@ -307,7 +319,7 @@ void RenderSystem::BuildBatches(std::vector<DrawItem>& items, bool transparent) 
         m_Instances.push_back({r.GetNode().LocalToWorld(), r.color.ToVec4()});
         if (item.key != previousKey || m_Batches.empty()) {
             m_Batches.push_back({r.m_Mesh, r.m_Texture, static_cast<uint32_t>(m_Instances.size() - 1), 0, r.unlit,
-                                 r.receiveShadows, transparent});
+                                 r.receiveShadows, transparent, r.m_Mesh->IsClosed()});
             previousKey = item.key;
         }
         ++m_Batches.back().instanceCount;
@@ -332,12 +344,22 @@ void RenderSystem::DrawShadowPass(const Light& light) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    // Both sides: planes and open models cast too; the offset keeps lit faces off their own shadow.
+    // Closed meshes (sorted first) show the light only their fronts, so their backs are skipped:
+    // half the triangles rasterised. Planes and open models cast with both sides. The offset keeps
+    // lit faces off their own shadow.
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    bool culling = false;
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f * std::max(light.shadowBias, 0.0f), 2.0f * std::max(light.shadowBias, 0.0f));
     for (size_t b = m_CasterBatchStart; b < m_Batches.size(); ++b) {
         const Batch& batch = m_Batches[b];
+        if (batch.closed != culling) {
+            culling = batch.closed;
+            if (culling) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+        }
         glBindVertexArray(batch.mesh->Vao());
         BindInstances(batch.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
@@ -345,6 +367,7 @@ void RenderSystem::DrawShadowPass(const Light& light) {
         ++m_Stats.shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -376,21 +399,37 @@ void RenderSystem::BeginTarget(const Camera* camera, glm::ivec2 size) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-bool RenderSystem::BatchShadowCasters(const Camera& camera, float aspect, const Light* light) {
-    const bool shadows = light && light->shadows && light->shadowStrength > 0.0f && m_Settings.shadowDistance > 0.0f;
+bool RenderSystem::BatchShadowCasters(const Camera& camera, float aspect, const glm::mat4& viewProjection,
+                                      const Light* light) {
+    const float distance = light && light->shadowDistance > 0.0f ? light->shadowDistance : m_Settings.shadowDistance;
+    const bool shadows = light && light->shadows && light->shadowStrength > 0.0f && distance > 0.0f;
     if (!shadows) return false;
     const Node& eye = camera.GetNode();
     const float nearPlane = std::max(camera.nearClipPlane, 1e-3f);
-    m_ShadowMap.Fit(eye.Position(), eye.Rotation(), glm::radians(camera.fieldOfView), aspect, nearPlane,
-                    std::max(nearPlane + 0.1f, std::min(m_Settings.shadowDistance, camera.farClipPlane)),
-                    light->GetNode().Forward(), kShadowCasterReach);
-    // Casters sorted by mesh alone: material does not matter to depth.
+    const float farPlane = std::max(nearPlane + 0.1f, std::min(distance, camera.farClipPlane));
+    const glm::vec3 lightDirection = light->GetNode().Forward();
+    m_ShadowMap.Fit(eye.Position(), eye.Rotation(), glm::radians(camera.fieldOfView), aspect, nearPlane, farPlane,
+                    lightDirection, kShadowCasterReach);
+    // The part of the view that shows shadows: the camera's frustum cut off at the shadow distance.
+    // A caster counts only when its shadow, swept along the light, can reach into it.
+    glm::vec4 planes[6];
+    FrustumPlanes(viewProjection, planes);
+    const glm::vec3 forward = eye.Forward();
+    planes[5] = glm::vec4(-forward, glm::dot(forward, eye.Position()) + farPlane);
+    const float smallest = std::max(m_Settings.minShadowCasterRadius, 0.0f);
+    // Closed meshes first (they are drawn with back faces culled), then by mesh: material does not
+    // matter to depth.
     size_t kept = 0;
     for (const DrawItem& item : m_Casters) {
         const MeshRenderer& r = *m_Renderers[item.renderer];
         const glm::mat4& model = r.GetNode().LocalToWorld();
         const glm::vec3 centre = glm::vec3(model * glm::vec4(r.m_Mesh->BoundsCentre(), 1.0f));
-        if (m_ShadowMap.MayCast(centre, r.m_Mesh->BoundsRadius() * MaxScale(model))) m_Casters[kept++] = item;
+        const float radius = r.m_Mesh->BoundsRadius() * MaxScale(model);
+        if (radius < smallest || !m_ShadowMap.MayCast(centre, radius) ||
+            !ShadowMayReachFrustum(planes, centre, radius, lightDirection, kShadowCasterReach))
+            continue;
+        m_Casters[kept] = item;
+        m_Casters[kept++].key = (static_cast<uint64_t>(!r.m_Mesh->IsClosed()) << 32) | item.key;
     }
     m_Casters.resize(kept);
     m_Stats.shadowCasters = static_cast<int>(kept);
@@ -400,7 +439,8 @@ bool RenderSystem::BatchShadowCasters(const Camera& camera, float aspect, const 
         const MeshRenderer& r = *m_Renderers[item.renderer];
         m_Instances.push_back({r.GetNode().LocalToWorld(), glm::vec4(1.0f)});
         if (item.key != previousKey) {
-            m_Batches.push_back({r.m_Mesh, nullptr, static_cast<uint32_t>(m_Instances.size() - 1), 0, false, false, false});
+            m_Batches.push_back({r.m_Mesh, nullptr, static_cast<uint32_t>(m_Instances.size() - 1), 0, false, false, false,
+                                 r.m_Mesh->IsClosed()});
             previousKey = item.key;
         }
         ++m_Batches.back().instanceCount;
@@ -426,14 +466,12 @@ void RenderSystem::SetFrameUniforms(const Camera& camera, const glm::mat4& viewP
     const glm::vec3 lightColor = light ? glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity : glm::vec3(0.0f);
     glUniform3fv(u.lightDirection, 1, &lightDirection[0]);
     glUniform3fv(u.lightColor, 1, &lightColor[0]);
-    // The filter reaches a texel and a half each way; the bias adds to that.
+    // The filter reaches up to a texel each way; the bias adds to that.
     const float texelWorld = m_ShadowMap.TexelWorldSize();
     glUniform1f(u.shadowNormalOffset, light ? texelWorld * (1.0f + 4.0f * std::max(light->shadowNormalBias, 0.0f)) : 0.0f);
     glUniform3f(u.ambient, m_Ambient.r, m_Ambient.g, m_Ambient.b);
     const glm::vec3 eye = camera.GetNode().Position();
     glUniform3fv(u.cameraPosition, 1, &eye[0]);
-    const float texel = 1.0f / static_cast<float>(std::max(m_ShadowMap.Size(), 1));
-    glUniform2f(u.shadowTexel, texel, texel);
     glUniform4f(u.fogColor, m_FogColor.r, m_FogColor.g, m_FogColor.b, m_FogEnabled ? 1.0f : 0.0f);
     glUniform2f(u.fogRange, m_FogStart, m_FogEnd);
     glActiveTexture(GL_TEXTURE1);
@@ -487,7 +525,7 @@ void RenderSystem::Render(World&) {
         m_CasterBatchStart = m_Batches.size();
 
         const Light* light = ChooseLight();
-        const bool shadows = BatchShadowCasters(*camera, aspect, light);
+        const bool shadows = BatchShadowCasters(*camera, aspect, viewProjection, light);
         m_FrameShadowStrength = shadows ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f;
         UploadInstances();
         if (shadows && m_CasterBatchStart < m_Batches.size()) {

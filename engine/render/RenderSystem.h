@@ -31,8 +31,11 @@ struct RenderSettings {
     /// Where meshes/ and textures/ are; empty: the world's SceneManager's content, else the source tree's.
     std::filesystem::path contentRoot;
     int shadowMapSize = 2048;
-    /// How far from the camera shadows are drawn.
+    /// How far from the camera shadows are drawn, unless the light sets its own distance.
     float shadowDistance = 40.0f;
+    /// Objects whose bounding sphere is smaller than this (metres) cast no shadow: a cup's or an
+    /// eye's would cover a few texels, under the shadow of what they sit on or in.
+    float minShadowCasterRadius = 0.03f;
 };
 
 /// What the last frame cost.
@@ -127,6 +130,7 @@ private:
         const Texture* texture;
         uint32_t firstInstance, instanceCount;
         bool unlit, receiveShadows, transparent;
+        bool closed; // the mesh encloses a volume: its back faces need not be drawn into the shadow map
     };
     struct Overlay {
         int id, order;
@@ -147,7 +151,7 @@ private:
     void BuildBatches(std::vector<DrawItem>& items, bool transparent);
     /// Shadow batching: fits the shadow map to the view and batches the casters inside it by mesh.
     /// False when the frame has no shadows.
-    bool BatchShadowCasters(const Camera& camera, float aspect, const Light* light);
+    bool BatchShadowCasters(const Camera& camera, float aspect, const glm::mat4& viewProjection, const Light* light);
     void UploadInstances();
     void DrawShadowPass(const Light& light);
     /// The mesh program's per-frame uniforms: view, light, shadow, ambient, fog.
@@ -166,7 +170,7 @@ private:
     ShaderProgram m_MeshProgram;
     struct {
         int viewProjection, lightViewProjection, lightDirection, shadowNormalOffset, lightColor, ambient,
-            cameraPosition, shadowStrength, shadowTexel, unlit, fogColor, fogRange;
+            cameraPosition, shadowStrength, unlit, fogColor, fogRange;
     } m_MeshUniforms{};
     ShaderProgram m_ShadowProgram;
     int m_ShadowViewProjection = -1;

@@ -57,7 +57,6 @@ uniform vec3 uLightColor;       // colour times intensity
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform float uShadowStrength;  // 0 when there is no shadow map
-uniform vec2 uShadowTexel;
 uniform float uUnlit;
 uniform vec4 uFogColor;         // alpha 0: no fog
 uniform vec2 uFogRange;         // start, end distance
@@ -67,12 +66,9 @@ out vec4 fragColor;
 float Shadow(vec3 normal) {
     vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
     if (uShadowStrength <= 0.0 || p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-    // Four filtered lookups half a texel off centre: each compares four texels, so together they
-    // soften the edge over a 3 x 3 texel area at a quarter of the cost of nine.
-    vec2 d = 0.5 * uShadowTexel;
-    float lit = texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), p.z));
-    return mix(1.0, lit * 0.25, uShadowStrength);
+    // One lookup: the comparison sampler's linear filter already blends the four nearest texels'
+    // results, which softens the edge over 2 x 2 texels.
+    return mix(1.0, texture(uShadowMap, p), uShadowStrength);
 }
 
 void main() {

@@ -98,12 +98,29 @@ UiRect::Frame UiRect::CanvasFrame(const Canvas& canvas) {
     return f;
 }
 
+UiRect::Frame UiRect::SafeFrame(const Canvas& canvas) {
+    Frame f = CanvasFrame(canvas);
+    const UiSystem* ui = canvas.GetWorld().Service<UiSystem>();
+    if (!ui || ui->SafeAreaInsets() == glm::vec4(0.0f)) return f;
+    const Rect safe = ui->SafeRect();
+    const float scale = f.scale.x;
+    f.local = {safe.x / scale, safe.y / scale, safe.width / scale, safe.height / scale};
+    f.screen = safe;
+    return f;
+}
+
 UiRect::Frame UiRect::ParentFrame(const GameObject& object) {
+    // A backdrop (a picture stretched over the whole canvas) fills the screen; everything else,
+    // stretched containers of controls included, anchors to the part notches and rounded corners leave free.
+    const UiRect* own = Of(object);
+    const bool fillsCanvas = own && own->m_AnchorMin == glm::vec2(0.0f) && own->m_AnchorMax == glm::vec2(1.0f) &&
+                             own->GetParts().graphic;
     // Objects without a UiRect in between are passed through: they place nothing.
     for (const GameObject* o = object.Parent(); o; o = o->Parent()) {
-        if (const UiRect* rect = Of(*o)) return rect->Resolve();
-        if (const Canvas* canvas = o->GetComponent<Canvas>(); canvas && canvas->Enabled() && canvas->IsRootCanvas())
-            return CanvasFrame(*canvas);
+        const UiRect* rect = Of(*o);
+        const Canvas* canvas = rect ? rect->GetParts().canvas : o->GetComponent<Canvas>();
+        if (canvas && canvas->Enabled() && canvas->IsRootCanvas()) return fillsCanvas ? CanvasFrame(*canvas) : SafeFrame(*canvas);
+        if (rect) return rect->Resolve();
     }
     Frame f;
     const glm::vec2 screen = ScreenOf(object.GetWorld());

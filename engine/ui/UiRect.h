@@ -21,7 +21,9 @@ class TypeBuilder;
 /// is the size). Units are canvas units: pixels of the canvas's reference resolution.
 ///
 /// The parent's rectangle is that of the nearest ancestor with a UiRect, or the canvas's whole area
-/// when the nearest UI ancestor is the root canvas. The rectangle of a root canvas's own object is
+/// when the nearest UI ancestor is the root canvas. Under a root canvas, a backdrop (an object with a
+/// graphic stretched over the whole canvas: anchors 0,0 and 1,1) keeps the whole area; any other lays
+/// out in the part the UI system's safe-area insets leave free. The rectangle of a root canvas's own object is
 /// always the whole canvas. The node's local scale (x, y) scales the rectangle and everything under
 /// it about the pivot; the node's position and rotation are not used.
 ///
@@ -78,6 +80,7 @@ private:
     const Frame& Resolve() const;
     static Frame ParentFrame(const GameObject& object);
     static Frame CanvasFrame(const Canvas& canvas);
+    static Frame SafeFrame(const Canvas& canvas);  // the canvas less the screen's safe-area insets
     void Changed();
 
     glm::vec2 m_AnchorMin{0.5f};

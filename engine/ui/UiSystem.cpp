@@ -93,6 +93,21 @@ void UiSystem::SetScreenSize(int width, int height) {
     m_HitsDirty = true;
 }
 
+void UiSystem::SetSafeAreaInsets(glm::vec4 leftTopRightBottom) {
+    const glm::vec4 insets = glm::max(leftTopRightBottom, glm::vec4(0.0f));
+    if (insets == m_SafeInsets) return;
+    m_SafeInsets = insets;
+    UiRect::InvalidateLayout();
+    m_HitsDirty = true;
+}
+
+Rect UiSystem::SafeRect() const {
+    const float left = m_SafeInsets.x, top = m_SafeInsets.y, right = m_SafeInsets.z, bottom = m_SafeInsets.w;
+    const float width = std::max(m_ScreenSize.x - left - right, 1.0f);
+    const float height = std::max(m_ScreenSize.y - top - bottom, 1.0f);
+    return {std::min(left, m_ScreenSize.x - 1.0f), std::min(bottom, m_ScreenSize.y - 1.0f), width, height};
+}
+
 // ---------------------------------------------------------------- registration
 
 void UiSystem::Register(Canvas& canvas) {
@@ -185,6 +200,17 @@ std::string UiSystem::TapMissOf(std::string_view scenePath) {
     for (const GameObject* o = named->Parent(); o; o = o->Parent())
         if (o == hitObject) return {};   // the button whose label was named
     return "'" + hitObject->Path() + "'";
+}
+
+void UiSystem::TappableCentres(std::vector<glm::vec2>& out) const {
+    const Rect screen{0.0f, 0.0f, m_ScreenSize.x, m_ScreenSize.y};
+    for (const Selectable* selectable : m_Selectables) {
+        if (!selectable->IsActiveAndEnabled() || !selectable->IsInteractable()) continue;
+        const UiRect* rect = UiRect::Of(selectable->GetGameObject());
+        if (!rect || !rect->RootCanvas()) continue;
+        const glm::vec2 centre = rect->ScreenRect().Centre();
+        if (screen.Contains(centre)) out.push_back(centre);
+    }
 }
 
 // ---------------------------------------------------------------- pointers

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,13 @@ public:
     /// The screen in pixels that canvases scale to (the program passes its window or --screen size).
     void SetScreenSize(int width, int height);
     glm::vec2 ScreenSize() const { return m_ScreenSize; }
+    /// Screen pixels along each edge (left, top, right, bottom) that notches and rounded corners take:
+    /// what a root canvas holds lays out inside what is left; backdrops stretched over the whole
+    /// canvas still fill the screen (see UiRect). Negative values count as 0.
+    void SetSafeAreaInsets(glm::vec4 leftTopRightBottom);
+    glm::vec4 SafeAreaInsets() const { return m_SafeInsets; }
+    /// The screen less the safe-area insets, in pixels from the bottom left (never smaller than 1 x 1).
+    Rect SafeRect() const;
 
     void PointerEvents(World& world) override;
     /// Brings the colour states of buttons, sliders and toggles up to date.
@@ -81,6 +89,9 @@ public:
     /// reaches that object (its own raycast target, one of its children's, or that of the object it
     /// belongs to) or nothing at all; otherwise the quoted scene path of what the finger lands on instead.
     std::string TapMissOf(std::string_view scenePath);
+    /// Appends the screen centre of every control that takes a tap now: active, enabled, interactable,
+    /// on a root canvas and on the screen. For soak runs that tap whatever is showing.
+    void TappableCentres(std::vector<glm::vec2>& out) const;
 
     // Called by the components as they are enabled and disabled.
     void Register(Canvas& canvas);
@@ -125,6 +136,7 @@ private:
 
     World& m_World;
     glm::vec2 m_ScreenSize{float(DefaultScreenWidth), float(DefaultScreenHeight)};
+    glm::vec4 m_SafeInsets{0.0f};
     std::vector<Canvas*> m_Canvases;
     std::vector<Canvas*> m_Sorted;  // root canvases, drawing order; rebuilt each pass
     std::vector<Selectable*> m_Selectables;

@@ -3,10 +3,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/ui/Text.h"
 #include "engine/vcam/VirtualCamera.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/StoredInstance.h"
 #include "game/core/HandlerList.h"
 #include "game/progression/UIManager.h"
 #include "game/scripting/ActionTrigger.h"
@@ -31,24 +33,12 @@ size_t CharacterLength(const std::string& text, size_t at) {
 }
 } // namespace
 
-DialogueManager* DialogueManager::Instance() {
-    DialogueManager* stored = _Instance.Get();
-    if (stored && !stored->IsDestroyPending()) return stored;
-    engine::World* world = engine::World::Current();
-    DialogueManager* found = world ? world->FindObjectOfType<DialogueManager>() : nullptr;
-    _Instance = found;
-    return found;
-}
+DialogueManager* DialogueManager::Instance() { return StoredOrFound(_Instance); }
 
 void DialogueManager::Awake() {
     if (!Instance()) _Instance = this;
     if (!InitFromGameManager) return;
-    if (GameManager* manager = GameManager::Instance())
-        manager->m_InitAllBehavior.Add(HandlerList::Bind<&DialogueManager::Init>(this));
-    else
-        engine::Log::Warning("no GameManager in the loaded scenes to initialise this DialogueManager: set InitFromGameManager "
-                             "to false for a scene without one",
-                             this);
+    GameManager::QueueInit<&DialogueManager::Init>(*this, "initialise this DialogueManager");
 }
 
 void DialogueManager::Start() {

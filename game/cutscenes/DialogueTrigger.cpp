@@ -1,6 +1,7 @@
 #include "game/cutscenes/DialogueTrigger.h"
 #include "engine/core/Log.h"
 #include "engine/core/reflect/Registry.h"
+#include "engine/data/FieldCodecs.h"
 #include "engine/vcam/VirtualCamera.h"
 #include "game/cutscenes/DialogueManager.h"
 

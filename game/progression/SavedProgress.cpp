@@ -165,6 +165,26 @@ void SavedProgress::RepairSaved(engine::PreferenceStore* store) {
     }
 }
 
+std::vector<std::string> SavedProgress::OutOfRange(engine::PreferenceStore* store) {
+    std::vector<std::string> problems;
+    if (!store) return problems;
+    auto check = [&](std::string_view key, int lo, int hi) {
+        if (!store->HasKey(key)) return;
+        const int value = store->GetInt(key);
+        if (value < lo || value > hi)
+            problems.push_back("\"" + std::string(key) + "\" is " + std::to_string(value) + ", outside " + std::to_string(lo) +
+                               " to " + std::to_string(hi));
+    };
+    check(kUnlockLevel, kFirstLevel, kHighestUnlock);
+    check(kActivity, kFirstLevel, kLastLevel);
+    check(kCoins, 0, std::numeric_limits<int>::max());
+    check(kCatBought, 0, std::numeric_limits<int>::max());
+    if (store->HasKey(kWatchVideoLevel) && store->GetInt(kWatchVideoLevel) != store->GetInt(kUnlockLevel) + 1)
+        problems.push_back("\"Wv\" is " + std::to_string(store->GetInt(kWatchVideoLevel)) + ", not one above \"Unlock_level\" " +
+                           std::to_string(store->GetInt(kUnlockLevel)));
+    return problems;
+}
+
 void SavedProgress::EraseAll(engine::PreferenceStore* store) {
     if (store) store->DeleteAll();
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class PreferenceStore;
@@ -92,6 +93,9 @@ public:
     /// store is opened: levels into 0 to 9 (highest unlock to 10), balance and chosen cat not negative,
     /// and "Wv" one above "Unlock_level". Every change is logged; good values are left alone.
     static void RepairSaved(engine::PreferenceStore* store = Store());
+    /// What of the save is outside the ranges RepairSaved brings it into, one line per key; empty when
+    /// all is in range. For soak runs, which check the save the game itself wrote.
+    static std::vector<std::string> OutOfRange(engine::PreferenceStore* store = Store());
     /// Back to a first start: every key of the store goes, the advertising glue's included.
     static void EraseAll(engine::PreferenceStore* store = Store());
 };

@@ -9,7 +9,7 @@ TEST(CommandLine, HelpDescribesEveryFlag) {
     auto r = RunPurrvale({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--frames", "--seconds", "--dt", "--data-dir", "--scene", "--input", "--screen",
-                             "--validate", "--screenshot", "--trace", "--generate-colliders", "--remove-colliders"})
+                             "--safe-area", "--validate", "--screenshot", "--trace", "--generate-colliders", "--remove-colliders"})
         EXPECT_TRUE(r.Has(flag)) << flag;
 }
 
@@ -23,6 +23,8 @@ TEST(CommandLine, BadFlagsFailWithOneLineNamingThem) {
         {{"--headless", "--frames", "ten"}, "--frames: \"ten\" is not a whole number of frames"},
         {{"--headless", "--dt", "-1"}, "--dt: \"-1\" is not a frame time"},
         {{"--headless", "--screen", "big"}, "--screen: \"big\" is not a size like 1920x1080"},
+        {{"--headless", "--safe-area", "90,0,90"}, "--safe-area: \"90,0,90\" is not four pixel counts like 90,0,90,40 (left,top,right,bottom)"},
+        {{"--headless", "--safe-area", "90,0,-5,40"}, "--safe-area: \"90,0,-5,40\" is not four pixel counts like 90,0,90,40 (left,top,right,bottom)"},
         {{"--headless", "--frames"}, "--frames needs a value"},
         {{"--headless", "--frames", "1", "--seconds", "2"}, "--frames and --seconds cannot be used together"},
         {{"--headless", "--input", "/nonexistent/script.txt"}, "--input: /nonexistent/script.txt: no such file"},

@@ -2,6 +2,7 @@
 #include "engine/render/Primitives.h"
 #include "tests/render/RenderFixture.h"
 #include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
 
 using engine::MeshData;
 namespace Primitives = engine::Primitives;
@@ -76,6 +77,41 @@ TEST(Primitives, ClosedShapesFaceAwayFromTheirCentre) {
     MeshData plane = Primitives::Plane(), quad = Primitives::Quad();
     EXPECT_EQ(plane.vertices[0].normal, glm::vec3(0, 1, 0));
     EXPECT_EQ(quad.vertices[0].normal, glm::vec3(0, 0, -1));
+}
+
+TEST(MeshData, ClosedOnlyWhenEveryEdgeJoinsTwoTrianglesRunningItBothWays) {
+    auto withoutLastTriangle = [](MeshData m) {
+        m.indices.resize(m.indices.size() - 3);
+        return m;
+    };
+    auto withFirstTriangleFlipped = [](MeshData m) {
+        std::swap(m.indices[1], m.indices[2]);
+        return m;
+    };
+    auto twoCubesSharingNothing = [] {
+        MeshData m = Primitives::Cube();
+        m.Append(Primitives::Cube(), glm::translate(glm::mat4(1.0f), glm::vec3(3, 0, 0)), engine::Color::White());
+        return m;
+    };
+    struct Case {
+        const char* name;
+        MeshData mesh;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"cube (split corners for its face normals)", Primitives::Cube(), true},
+        {"sphere (seam and poles)", Primitives::Sphere(), true},
+        {"capsule", Primitives::Capsule(), true},
+        {"cylinder", Primitives::Cylinder(), true},
+        {"cone", Primitives::Cone(), true},
+        {"two separate cubes", twoCubesSharingNothing(), true},
+        {"plane", Primitives::Plane(), false},
+        {"quad", Primitives::Quad(), false},
+        {"cube with a hole", withoutLastTriangle(Primitives::Cube()), false},
+        {"cube with a triangle facing in", withFirstTriangleFlipped(Primitives::Cube()), false},
+        {"no triangles", MeshData{}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.mesh.IsClosed(), c.closed) << c.name;
 }
 
 TEST(MeshFile, ReadsTrianglesAndPartsWithColours) {

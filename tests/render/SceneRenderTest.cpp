@@ -133,6 +133,34 @@ TEST_F(SceneRender, ShadowDarkensTheFloorBesideTheBoxOnlyWhenTheLightCastsShadow
     }
 }
 
+// Casters are kept when their shadow can fall into the view, wherever they stand themselves, and
+// left out when it cannot, or when they are too small to throw a visible one.
+TEST_F(SceneRender, ShadowCastersAreThoseWhoseShadowCanBeSeen) {
+    BuildYard();
+    // Above the top of the view: its shadow falls on the floor at (3, 0, 1.2), in view.
+    GameObject& overhead = MakeObject("Overhead", glm::vec3(-3.0f, 6.0f, 0.0f));
+    overhead.GetNode().SetLocalScale(glm::vec3(0.5f));
+    AddMesh(overhead, "Cube", kRed);
+    overhead.SetActive(true);
+    // Behind the camera, shadow thrown away from the view.
+    GameObject& behind = MakeObject("Behind", glm::vec3(0.0f, 0.5f, -20.0f));
+    AddMesh(behind, "Cube", kRed);
+    behind.SetActive(true);
+    // In plain view, but smaller than any shadow worth a texel.
+    GameObject& crumb = MakeObject("Crumb", glm::vec3(-1.0f, 0.5f, 0.0f));
+    crumb.GetNode().SetLocalScale(glm::vec3(0.02f));
+    AddMesh(crumb, "Sphere", kRed);
+    crumb.SetActive(true);
+    Image image;
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    const engine::RenderStats& stats = m_Render->Stats();
+    EXPECT_EQ(stats.shadowCasters, 5) << "floor, three boxes and the one overhead";
+    EXPECT_EQ(stats.objectsDrawn, 5) << "floor, three boxes and the crumb; the overhead box is out of view";
+    const glm::ivec4 shaded = image.At(m_Camera->WorldToScreenPoint({3.0f, 0.0f, 1.2f}));
+    const glm::ivec4 open = image.At(m_Camera->WorldToScreenPoint({-3.0f, 0.0f, -1.0f}));
+    EXPECT_LT(Brightness(shaded), 0.75f * Brightness(open)) << "the unseen box's shadow is there: " << glm::to_string(shaded);
+}
+
 TEST_F(SceneRender, OnlyTheFrontOfASurfaceIsDrawn) {
     // Quads face -Z: the left one towards the camera, the right one turned away from it.
     GameObject& towards = MakeObject("Towards", {-1.0f, 0.0f, 4.0f});

@@ -85,7 +85,12 @@ TEST(ScreenLayout, EveryScreenKeepsItsTextsAndButtonsApartOnScreenAtEveryShape) 
     engine::Window* window = SharedWindow(why);
     if (!window) GTEST_SKIP() << why;
     const char* screens[] = {"splash", "Menu", "LevelSelection", "PetShop", "BabyHouseScene"};
-    const glm::ivec2 shapes[] = {{1024, 768}, {1280, 720}, {2340, 1080}, {2560, 1080}};
+    struct Shape {
+        glm::ivec2 size;
+        glm::vec4 insets;  // left, top, right, bottom: a phone's notch and rounded corners
+    };
+    const Shape shapes[] = {{{1024, 768}, {}},   {{1280, 720}, {}},         {{2340, 1080}, {}},
+                            {{2560, 1080}, {}},  {{2340, 1080}, {96, 0, 96, 40}}, {{2560, 1080}, {0, 0, 132, 48}}};
     for (const char* screen : screens) {
         const fs::path data = fs::temp_directory_path() / ("purrvale-layout-" + std::to_string(::getpid()) + screen);
         fs::remove_all(data);
@@ -102,12 +107,15 @@ TEST(ScreenLayout, EveryScreenKeepsItsTextsAndButtonsApartOnScreenAtEveryShape) 
             engine::Scene* scene = session.Scenes().LoadScene(screen);
             ASSERT_TRUE(scene) << screen;
             session.World().SetActiveScene(*scene);
-            for (glm::ivec2 shape : shapes) {
-                SCOPED_TRACE(testing::Message() << screen << " at " << shape.x << "x" << shape.y);
+            for (const Shape& s : shapes) {
+                const glm::ivec2 shape = s.size;
+                SCOPED_TRACE(testing::Message() << screen << " at " << shape.x << "x" << shape.y << " inset "
+                                                << s.insets.x << "," << s.insets.y << "," << s.insets.z << "," << s.insets.w);
                 session.Ui().SetScreenSize(shape.x, shape.y);
+                session.Ui().SetSafeAreaInsets(s.insets);
                 // Long enough for panels to fade in at first and to lay out again after; all shapes together
                 // stay short of the splash's hand-over.
-                const int frames = shape == shapes[0] ? 90 : 30;
+                const int frames = &s == &shapes[0] ? 90 : 20;
                 for (int i = 0; i < frames; ++i) {
                     session.Input().BeginFrame();
                     window->PumpEvents();
@@ -116,17 +124,18 @@ TEST(ScreenLayout, EveryScreenKeepsItsTextsAndButtonsApartOnScreenAtEveryShape) 
                 }
                 const std::vector<Element> elements = VisibleElements(session.World());
                 EXPECT_FALSE(elements.empty()) << "something to read or press";
-                const engine::Rect safe{0.0f, 0.0f, float(shape.x), float(shape.y)};
+                const engine::Rect safe = session.Ui().SafeRect();
                 const float thumb = 120.0f * shape.y / 1080.0f;
                 for (size_t i = 0; i < elements.size(); ++i) {
                     const Element& a = elements[i];
                     const std::string pathA = a.object->Path();
                     EXPECT_TRUE(Contains(safe, a.rect))
-                        << pathA << " leaves the screen: " << a.rect.x << "," << a.rect.y << " " << a.rect.width << "x"
+                        << pathA << " leaves the safe area: " << a.rect.x << "," << a.rect.y << " " << a.rect.width << "x"
                         << a.rect.height;
-                    if (a.pressable)
+                    if (a.pressable) {
                         EXPECT_GE(std::min(a.rect.width, a.rect.height), thumb - 0.5f)
                             << pathA << " is smaller than a thumb: " << a.rect.width << "x" << a.rect.height;
+                    }
                     for (size_t j = i + 1; j < elements.size(); ++j) {
                         const Element& b = elements[j];
                         if (IsAncestor(*a.object, *b.object) || IsAncestor(*b.object, *a.object)) continue;

@@ -21,7 +21,8 @@ namespace {
 thread_local int t_Depth = 0;
 thread_local long t_Allocations = 0;
 thread_local long t_News = 0;
-inline void Note() {
+// Unused where counting is left out (sanitizer builds).
+[[maybe_unused]] inline void Note() {
     if (t_Depth > 0) ++t_Allocations;
 }
 } // namespace

@@ -101,6 +101,25 @@ TEST(UiRect, ExpandScalerKeepsTheWholeReferenceAreaOnEveryShape) {
     }
 }
 
+TEST(UiRect, SafeAreaInsetsMoveControlsButNotBackdrops) {
+    UiWorld w;
+    w.ui.SetScreenSize(2340, 1080);
+    w.ui.SetSafeAreaInsets({96, 10, 120, 40});  // left, top, right, bottom
+    engine::GameObject& canvas = w.AddCanvas("Canvas");
+    engine::GameObject& backdrop = w.AddPanel(canvas, "Backdrop", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    engine::GameObject& controls = w.AddElement(canvas, "Controls", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    engine::GameObject& pause = w.AddElement(controls, "Pause", {{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {100, 50}});
+    engine::GameObject& stick = w.AddPanel(canvas, "Stick", {{0, 0}, {0, 0}, {0, 0}, {20, 20}, {100, 100}});
+    w.Step();
+    ExpectRect(UiRect::Of(backdrop)->ScreenRect(), {0, 0, 2340, 1080}, 1e-2f);
+    ExpectRect(UiRect::Of(controls)->ScreenRect(), {96, 40, 2340 - 96 - 120, 1080 - 10 - 40}, 1e-2f);
+    ExpectRect(UiRect::Of(pause)->ScreenRect(), {2340 - 120 - 20 - 100, 1080 - 10 - 20 - 50, 100, 50}, 1e-2f);
+    ExpectRect(UiRect::Of(stick)->ScreenRect(), {96 + 20, 40 + 20, 100, 100}, 1e-2f);
+
+    w.ui.SetSafeAreaInsets({-5, 0, 0, 0});  // nothing to keep clear
+    ExpectRect(UiRect::Of(stick)->ScreenRect(), {20, 20, 100, 100}, 1e-2f);
+}
+
 TEST(UiRect, ChangesShowAtOnceWithinTheFrame) {
     UiWorld w;
     engine::GameObject& canvas = w.AddCanvas("Canvas");

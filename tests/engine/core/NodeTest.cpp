@@ -1,0 +1,137 @@
+#include "engine/core/World.h"
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+#include <random>
+
+using engine::GameObject;
+using engine::Node;
+using engine::World;
+
+namespace {
+
+// The world matrix composed from the local placements up the parent chain, without any cache.
+glm::mat4 Composed(const Node& node) {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), node.LocalPosition()) * glm::mat4_cast(node.LocalRotation()) *
+                      glm::scale(glm::mat4(1.0f), node.LocalScale());
+    return node.Parent() ? Composed(*node.Parent()) * local : local;
+}
+
+void ExpectCachedMatchesComposed(const std::vector<GameObject*>& objects, const std::string& when) {
+    for (GameObject* o : objects) {
+        const glm::vec3 expected(Composed(o->GetNode())[3]);
+        EXPECT_LT(glm::distance(o->GetNode().Position(), expected), 1e-3f) << o->Name() << " after " << when;
+    }
+}
+
+} // namespace
+
+// Setters stop at nodes that are dirty already; whatever mix of moves, reads and re-parenting comes,
+// every cached world placement must still equal the one composed from scratch.
+TEST(NodeTree, CachedPlacementFollowsAnyMixOfMovesReadsAndReparenting) {
+    World world;
+    engine::Scene& scene = world.BaseScene();
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 12; ++i)
+        objects.push_back(&scene.CreateObject("N" + std::to_string(i), i ? objects[static_cast<size_t>((i - 1) / 2)] : nullptr));
+    std::mt19937 random(18);
+    std::uniform_int_distribution<int> pick(0, 11), action(0, 5);
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+    for (int step = 0; step < 2000; ++step) {
+        Node& node = objects[static_cast<size_t>(pick(random))]->GetNode();
+        const std::string when = "step " + std::to_string(step);
+        switch (action(random)) {
+        case 0: node.SetLocalPosition({value(random), value(random), value(random)}); break;
+        case 1: node.SetLocalRotation(glm::angleAxis(value(random), glm::normalize(glm::vec3(0.3f, 1.0f, value(random))))); break;
+        case 2: node.SetLocalScale(glm::vec3(1.0f + 0.2f * value(random))); break;
+        case 3: node.SetPosition({value(random), value(random), value(random)}); break;
+        case 4: {
+            // Re-parent, keeping the world placement or the local one; cycles are refused.
+            Node& parent = objects[static_cast<size_t>(pick(random))]->GetNode();
+            const bool keepWorld = step % 2 == 0;
+            const glm::vec3 before = node.Position();
+            if (node.SetParent(&parent, keepWorld) && keepWorld) {
+                EXPECT_LT(glm::distance(node.Position(), before), 1e-3f) << when;
+            }
+            break;
+        }
+        default: (void)objects[static_cast<size_t>(pick(random))]->GetNode().Position(); break;
+        }
+        if (step % 7 == 0) ExpectCachedMatchesComposed(objects, when);
+        if (HasFailure()) return;
+    }
+    ExpectCachedMatchesComposed(objects, "the last step");
+}
+
+TEST(NodeTree, MovingAParentTwiceBeforeAnyReadStillMovesADeepSubtree) {
+    World world;
+    GameObject& top = world.BaseScene().CreateObject("Top");
+    GameObject& middle = world.BaseScene().CreateObject("Middle", &top);
+    GameObject& leaf = world.BaseScene().CreateObject("Leaf", &middle);
+    leaf.GetNode().SetLocalPosition({0, 1, 0});
+    EXPECT_EQ(leaf.GetNode().Position(), glm::vec3(0, 1, 0));
+    top.GetNode().SetLocalPosition({5, 0, 0});
+    top.GetNode().SetLocalPosition({7, 0, 0});  // top is dirty here: the walk stops at once
+    middle.GetNode().SetLocalPosition({0, 0, 2});
+    EXPECT_EQ(leaf.GetNode().Position(), glm::vec3(7, 1, 2));
+
+    // A clean subtree moved under a parent that moved and was not read since.
+    GameObject& other = world.BaseScene().CreateObject("Other");
+    other.GetNode().SetLocalPosition({0, 10, 0});
+    middle.GetNode().SetParent(&other.GetNode(), false);
+    other.GetNode().SetLocalPosition({0, 20, 0});
+    EXPECT_EQ(leaf.GetNode().Position(), glm::vec3(0, 21, 2));
+}
+
+// Objects find their place in the scene's lists without a search; taking any of them out, in any
+// order, must leave exactly the others, with the roots in their order.
+TEST(SceneLists, DestroyingInAnyOrderKeepsTheOthersAndTheRootOrder) {
+    struct Case {
+        const char* name;
+        std::vector<int> destroyed;  // indices of roots, destroyed one after the other
+    };
+    const Case cases[] = {
+        {"last first", {4, 3}}, {"first first", {0, 1}}, {"middle", {2}}, {"all, mixed", {1, 4, 0, 3, 2}}};
+    for (const Case& c : cases) {
+        World world;
+        engine::Scene& scene = world.CreateScene("S");
+        std::vector<GameObject*> roots;
+        for (int i = 0; i < 5; ++i) {
+            roots.push_back(&scene.CreateObject("R" + std::to_string(i)));
+            scene.CreateObject("Child", roots.back());
+        }
+        world.Activate(scene);
+        std::vector<GameObject*> kept = roots;
+        for (int index : c.destroyed) {
+            world.Destroy(roots[static_cast<size_t>(index)]);
+            std::erase(kept, roots[static_cast<size_t>(index)]);
+        }
+        world.Frame(1.0 / 60.0);
+        EXPECT_EQ(scene.Roots(), kept) << c.name;
+        EXPECT_EQ(scene.Objects().size(), kept.size() * 2) << c.name;
+        for (GameObject* root : kept) EXPECT_EQ(scene.Find(root->Name() + "/Child")->Parent(), root) << c.name;
+        // Re-rooting a child and parenting a root again go through the same bookkeeping.
+        if (!kept.empty()) {
+            GameObject* child = scene.Find(kept.front()->Name() + "/Child");
+            child->GetNode().SetParent(nullptr);
+            EXPECT_EQ(scene.Roots().back(), child) << c.name;
+            child->GetNode().SetParent(&kept.front()->GetNode());
+            EXPECT_EQ(scene.Roots(), kept) << c.name;
+        }
+    }
+}
+
+// A refused file's objects go in one sweep; those left behind must still be found in their new places.
+TEST(SceneLists, ObjectsLeftByAFailedLoadCanStillBeTakenOut) {
+    World world;
+    engine::Scene& scene = world.CreateScene("S");
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < 5; ++i) roots.push_back(&scene.CreateObject("R" + std::to_string(i)));
+    scene.DeleteUnbuilt({roots[0], roots[2]});
+    world.Activate(scene);
+    world.Destroy(roots[4]);
+    world.Destroy(roots[1]);
+    world.Frame(1.0 / 60.0);
+    ASSERT_EQ(scene.Roots(), std::vector<GameObject*>{roots[3]});
+    ASSERT_EQ(scene.Objects().size(), 1u);
+    EXPECT_EQ(scene.Objects().front().get(), roots[3]);
+}
