@@ -49,8 +49,9 @@ TEST(NodeTree, CachedPlacementFollowsAnyMixOfMovesReadsAndReparenting) {
             Node& parent = objects[static_cast<size_t>(pick(random))]->GetNode();
             const bool keepWorld = step % 2 == 0;
             const glm::vec3 before = node.Position();
-            if (node.SetParent(&parent, keepWorld) && keepWorld)
+            if (node.SetParent(&parent, keepWorld) && keepWorld) {
                 EXPECT_LT(glm::distance(node.Position(), before), 1e-3f) << when;
+            }
             break;
         }
         default: (void)objects[static_cast<size_t>(pick(random))]->GetNode().Position(); break;
