@@ -20,6 +20,7 @@
 #include "game/character/ControllerInputManager.h"
 #include "game/core/GameManager.h"
 #include "game/progression/UIManager.h"
+#include "tests/support/FrameSteps.h"
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,7 +31,7 @@
 
 namespace cutscene_test {
 
-inline constexpr double kFrame = 1.0 / 60.0;
+using testing_support::kFrame;
 
 inline std::filesystem::path TimelineFolder() {
     static const std::filesystem::path folder = [] {
@@ -121,25 +122,10 @@ struct House {
         engine::Log::SetEcho(true);
     }
 
-    void Frames(int n = 1, const std::function<void()>& each = {}) {
-        for (int i = 0; i < n; ++i) {
-            input.BeginFrame();
-            if (each) each();
-            world.Frame(kFrame);
-        }
-    }
-    void Seconds(double s, const std::function<void()>& each = {}) { Frames(static_cast<int>(std::lround(s / kFrame)), each); }
+    void Frames(int n = 1, const std::function<void()>& each = {}) { testing_support::PlayFrames(world, input, n, kFrame, each); }
+    void Seconds(double s, const std::function<void()>& each = {}) { Frames(testing_support::FramesIn(s), each); }
     /// A finger down on the centre of the shown object at `path` in one frame, up in the next.
-    void Tap(const std::string& path) {
-        const auto at = ui.ScreenCentreOf(path);
-        ASSERT_TRUE(at.has_value()) << path << " is not on screen";
-        input.BeginFrame();
-        input.TouchDown(0, *at);
-        world.Frame(kFrame);
-        input.BeginFrame();
-        input.TouchUp(0);
-        world.Frame(kFrame);
-    }
+    void Tap(const std::string& path) { testing_support::TapShown(world, input, ui, path); }
     void HoldStick(float h, float v) {
         input.SetAxis(engine::Input::HorizontalAxis, engine::InputSource::Script, h);
         input.SetAxis(engine::Input::VerticalAxis, engine::InputSource::Script, v);

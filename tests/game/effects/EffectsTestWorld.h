@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/vcam/VirtualCameraSystem.h"
+#include "tests/support/FrameSteps.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -54,12 +55,7 @@ struct EffectsWorld {
         EXPECT_NE(c, nullptr) << path;
         return *c;
     }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            input.BeginFrame();
-            world.Frame(frame);
-        }
-    }
+    void Step(int frames = 1) { testing_support::PlayFrames(world, input, frames, frame); }
     void Seconds(double seconds) { Step(static_cast<int>(seconds / frame + 0.5)); }
     /// Objects of the test scene with this name, however deep.
     int CountNamed(const std::string& name) const {

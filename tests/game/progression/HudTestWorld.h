@@ -23,6 +23,7 @@
 #include "game/progression/MissionShortcuts.h"
 #include "game/progression/SavedProgress.h"
 #include "game/progression/UIManager.h"
+#include "tests/support/FrameSteps.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@
 
 namespace hud_test {
 
-inline constexpr double kFrame = 1.0 / 60.0;
+using testing_support::kFrame;
 
 /// A content folder that is the shipped one with the test fixtures of tests/data/hud-content added:
 /// HudTest, a copy of it standing in for the house ("BabyHouseScene", which restart and next load), an
@@ -117,14 +118,9 @@ struct HudWorld {
         std::filesystem::remove_all(root);
     }
 
-    void Frames(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            input.BeginFrame();
-            world.Frame(kFrame);
-        }
-    }
+    void Frames(int n = 1) { testing_support::PlayFrames(world, input, n); }
     /// Real seconds at the fixed frame time (game time follows the time scale).
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kFrame))); }
+    void Seconds(double s) { Frames(testing_support::FramesIn(s)); }
     void Key(engine::KeyCode key) {
         input.BeginFrame();
         input.SetKey(key, true);
@@ -134,16 +130,7 @@ struct HudWorld {
         world.Frame(kFrame);
     }
     /// A finger down on the centre of the shown object at `path` in one frame, up in the next.
-    void Tap(const std::string& path) {
-        const auto at = ui.ScreenCentreOf(path);
-        ASSERT_TRUE(at.has_value()) << path << " is not on screen";
-        input.BeginFrame();
-        input.TouchDown(0, *at);
-        world.Frame(kFrame);
-        input.BeginFrame();
-        input.TouchUp(0);
-        world.Frame(kFrame);
-    }
+    void Tap(const std::string& path) { testing_support::TapShown(world, input, ui, path); }
     /// Closes the first-time guide or the mission info panel, whichever the level opened with.
     void DismissBriefing() {
         Seconds(0.5);

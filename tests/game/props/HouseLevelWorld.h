@@ -16,6 +16,7 @@
 #include "engine/timeline/TimelineSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/vcam/VirtualCameraSystem.h"
+#include "tests/support/FrameSteps.h"
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@
 
 namespace house_test {
 
-inline constexpr double kFrame = 1.0 / 60.0;
+using testing_support::kFrame;
 
 struct HouseLevel {
     std::filesystem::path data;
@@ -93,24 +94,10 @@ struct HouseLevel {
         std::filesystem::remove_all(data);
     }
 
-    void Frames(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            input.BeginFrame();
-            world.Frame(kFrame);
-        }
-    }
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kFrame))); }
+    void Frames(int n = 1) { testing_support::PlayFrames(world, input, n); }
+    void Seconds(double s) { Frames(testing_support::FramesIn(s)); }
     /// A finger down on the centre of the shown UI object at `path` in one frame, up in the next.
-    void Tap(const std::string& path) {
-        const auto at = ui.ScreenCentreOf(path);
-        ASSERT_TRUE(at.has_value()) << path << " is not on screen";
-        input.BeginFrame();
-        input.TouchDown(0, *at);
-        world.Frame(kFrame);
-        input.BeginFrame();
-        input.TouchUp(0);
-        world.Frame(kFrame);
-    }
+    void Tap(const std::string& path) { testing_support::TapShown(world, input, ui, path); }
     double Now() const { return world.GetClock().Time(); }
 
     engine::GameObject* Find(const std::string& path) const { return world.Find(path); }
