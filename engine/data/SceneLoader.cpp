@@ -4,13 +4,13 @@
 #include "engine/core/World.h"
 #include "engine/core/reflect/Registry.h"
 #include "engine/data/FieldCodecs.h"
+#include "engine/prefs/AtomicFile.h"
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <unistd.h>
 
 namespace engine {
@@ -98,24 +98,28 @@ bool ParseJsonText(std::string_view text, std::string_view label, nlohmann::json
 bool ReadJsonFile(const fs::path& file, std::string_view label, nlohmann::json& out, std::string& error) {
     // Only a regular file of a sane size: opening a pipe waits for a writer, a device never ends.
     constexpr std::uintmax_t kMaxBytes = 256u << 20;
-    std::error_code ec;
-    const fs::file_status status = fs::status(file, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
+    std::string text;
+    int readError = 0;
+    switch (AtomicFile::ReadAll(file, text, readError, kMaxBytes)) {
+    case AtomicFile::ReadStatus::Read:
+        return ParseJsonText(text, label, out, error);
+    case AtomicFile::ReadStatus::NotAFile:
         error = std::string(label) + ": cannot be read (not a regular file)";
         return false;
-    }
-    if (const std::uintmax_t size = fs::exists(status) ? fs::file_size(file, ec) : 0; !ec && size > kMaxBytes) {
+    case AtomicFile::ReadStatus::TooLarge:
         error = std::string(label) + ": cannot be read (larger than " + std::to_string(kMaxBytes >> 20) + " MiB)";
         return false;
+    case AtomicFile::ReadStatus::Failed:
+        if (readError == EISDIR) {
+            error = std::string(label) + ": cannot be read (not a regular file)";
+            return false;
+        }
+        break;
+    case AtomicFile::ReadStatus::Missing:
+        break;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = std::string(label) + ": cannot be read (missing or not accessible)";
-        return false;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return ParseJsonText(buffer.str(), label, out, error);
+    error = std::string(label) + ": cannot be read (missing or not accessible)";
+    return false;
 }
 
 struct SceneLoader::Unit {
