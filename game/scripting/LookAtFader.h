@@ -25,6 +25,9 @@ public:
     void OnDisable() override;
     void AddUpdate() override;
     void RemoveUpdate() override;
+    // Declared again here so the handler bound in AddUpdate is this class's own method: bound through
+    // the interface's, it would be called with the wrong object address.
+    void TickUpdate() override = 0;
 
 protected:
     LookAtFader() = default; // only the handlers themselves are placed
