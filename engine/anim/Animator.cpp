@@ -123,7 +123,7 @@ void Animator::Bind() {
         auto& ranges = m_StateBehaviours[l];
         for (const AnimatorState& state : layers[l].states) {
             const int begin = static_cast<int>(m_Behaviours.size());
-            for (const BehaviourSpec& entry : state.behaviours) {
+            for (const BehaviourEntry& entry : state.behaviours) {
                 std::string error;
                 if (auto made = entry.type->Instantiate(*entry.fields, error)) m_Behaviours.push_back(std::move(made));
                 else Log::Error("controller \"" + m_ControllerName + "\": " + entry.place + ": " + error, this);

@@ -193,7 +193,7 @@ private:
                 const std::string itemAt = R::At(bAt, i);
                 std::string type;
                 if (!m_Reader.Object(b, itemAt, {"type", "fields"}) || !m_Reader.Text(b, "type", itemAt, type, true)) return false;
-                BehaviourSpec entry;
+                BehaviourEntry entry;
                 entry.type = BehaviourRegistry::Find(type);
                 if (!entry.type) {
                     std::string known;

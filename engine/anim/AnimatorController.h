@@ -64,7 +64,7 @@ struct MotionLeaf {
     std::vector<int> trackBinding;
 };
 
-struct BehaviourSpec {
+struct BehaviourEntry {
     const BehaviourType* type = nullptr;
     std::shared_ptr<const nlohmann::json> fields;  // an object of field name to value, or null
     std::string place;  // for messages
@@ -85,7 +85,7 @@ struct AnimatorState {
     std::vector<glm::vec2> childPositions;
     std::vector<MotionLeaf> leaves;
     int scratchSize = 0;
-    std::vector<BehaviourSpec> behaviours;
+    std::vector<BehaviourEntry> behaviours;
     std::vector<int> transitions;  // indices into the layer's transitions leaving this state, in file order
 };
 

@@ -61,9 +61,9 @@ float Evaluate(Ease ease, float t) {
     return t;
 }
 
-bool FieldCodec<TweenSpec>::Read(const nlohmann::json& j, TweenSpec& out, ReadContext& ctx) {
+bool FieldCodec<TweenDefinition>::Read(const nlohmann::json& j, TweenDefinition& out, ReadContext& ctx) {
     if (!j.is_object()) return ctx.Fail("expected a tween {\"id\", \"kind\", \"to\", \"duration\", ...}, found " + codec::Describe(j));
-    TweenSpec read;
+    TweenDefinition read;
     bool hasId = false;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
@@ -104,7 +104,7 @@ bool FieldCodec<TweenSpec>::Read(const nlohmann::json& j, TweenSpec& out, ReadCo
     return true;
 }
 
-void FieldCodec<TweenSpec>::Write(const TweenSpec& t, nlohmann::json& out) {
+void FieldCodec<TweenDefinition>::Write(const TweenDefinition& t, nlohmann::json& out) {
     nlohmann::json j = nlohmann::json::object();
     j["id"] = t.Id;
     j["kind"] = codec::WriteValue(t.Kind);

@@ -36,7 +36,7 @@ enum class LoopType : uint8_t { Restart, Yoyo };
 /// Eased progress of `t` (clamped to [0, 1]); 0 maps to 0 and 1 to 1 for every curve.
 float Evaluate(Ease ease, float t);
 
-struct TweenSpec {
+struct TweenDefinition {
     /// What `Play`, `Restart` and `Pause` of the tween component name it by.
     std::string Id;
     TweenKind Kind = TweenKind::Move;

@@ -29,10 +29,10 @@ struct EnumNames<LoopType> {
 ///   "loops": 1, "loopType": "Restart", "delay": 0, "relative": false, "path": [[x, y, z], ...],
 ///   "orientToPath": false, "autoPlay": false, "vibrato": 10, "elasticity": 1}`; only "id" is required.
 template <>
-struct FieldCodec<TweenSpec> {
+struct FieldCodec<TweenDefinition> {
     static constexpr const char* kName = "tween";
-    static bool Read(const nlohmann::json& j, TweenSpec& out, ReadContext& ctx);
-    static void Write(const TweenSpec& t, nlohmann::json& out);
+    static bool Read(const nlohmann::json& j, TweenDefinition& out, ReadContext& ctx);
+    static void Write(const TweenDefinition& t, nlohmann::json& out);
 };
 
 } // namespace engine

@@ -38,7 +38,7 @@ void TweenPlayer::Start() {
 }
 
 void TweenPlayer::Begin(size_t index) {
-    const TweenSpec& spec = Tweens[index];
+    const TweenDefinition& tween = Tweens[index];
     State& s = m_States[index];
     const Node& node = GetNode();
     s.startPosition = node.LocalPosition();
@@ -46,10 +46,10 @@ void TweenPlayer::Begin(size_t index) {
     s.startEuler = node.LocalEulerAngles();
     s.startScale = node.LocalScale();
     s.pathLength = 0.0f;
-    if (spec.Kind == TweenKind::Move && !spec.Path.empty()) {
+    if (tween.Kind == TweenKind::Move && !tween.Path.empty()) {
         glm::vec3 from = s.startPosition;
-        for (const glm::vec3& p : spec.Path) {
-            const glm::vec3 to = spec.Relative ? s.startPosition + p : p;
+        for (const glm::vec3& p : tween.Path) {
+            const glm::vec3 to = tween.Relative ? s.startPosition + p : p;
             s.pathLength += glm::length(to - from);
             from = to;
         }
@@ -125,34 +125,34 @@ void TweenPlayer::Advance(float dt) {
     for (size_t i = 0; i < Tweens.size(); ++i) {
         State& s = m_States[i];
         if (!s.playing) continue;
-        const TweenSpec& spec = Tweens[i];
+        const TweenDefinition& tween = Tweens[i];
         s.elapsed += dt;
-        const float active = s.elapsed - spec.Delay;
+        const float active = s.elapsed - tween.Delay;
         if (active < 0.0f) continue;
-        const float loop = std::floor(active / spec.Duration);
-        const bool yoyo = spec.LoopType == LoopType::Yoyo;
-        if (spec.Loops != -1 && loop >= static_cast<float>(spec.Loops)) {
+        const float loop = std::floor(active / tween.Duration);
+        const bool yoyo = tween.LoopType == LoopType::Yoyo;
+        if (tween.Loops != -1 && loop >= static_cast<float>(tween.Loops)) {
             // The end of the last loop: a yoyo that played an even number of loops is back at the start.
-            const bool backwards = yoyo && spec.Loops % 2 == 0;
-            Apply(i, IsPunch(spec.Kind) ? 1.0f : (backwards ? 0.0f : 1.0f));
+            const bool backwards = yoyo && tween.Loops % 2 == 0;
+            Apply(i, IsPunch(tween.Kind) ? 1.0f : (backwards ? 0.0f : 1.0f));
             s.playing = false;
             s.complete = true;
             continue;
         }
-        float t = (active - loop * spec.Duration) / spec.Duration;
+        float t = (active - loop * tween.Duration) / tween.Duration;
         if (yoyo && static_cast<long long>(loop) % 2 == 1) t = 1.0f - t;
         Apply(i, t);
     }
 }
 
 glm::vec3 TweenPlayer::PathPoint(size_t index, float progress, glm::vec3* heading) const {
-    const TweenSpec& spec = Tweens[index];
+    const TweenDefinition& tween = Tweens[index];
     const State& s = m_States[index];
     float remaining = progress * s.pathLength;
     glm::vec3 from = s.startPosition;
     glm::vec3 to = from;
-    for (const glm::vec3& p : spec.Path) {
-        to = spec.Relative ? s.startPosition + p : p;
+    for (const glm::vec3& p : tween.Path) {
+        to = tween.Relative ? s.startPosition + p : p;
         const float length = glm::length(to - from);
         if (length > 0.0f) {
             *heading = (to - from) / length;
@@ -165,23 +165,23 @@ glm::vec3 TweenPlayer::PathPoint(size_t index, float progress, glm::vec3* headin
 }
 
 void TweenPlayer::Apply(size_t index, float t) {
-    const TweenSpec& spec = Tweens[index];
+    const TweenDefinition& tween = Tweens[index];
     const State& s = m_States[index];
     Node& node = GetNode();
-    const float e = IsPunch(spec.Kind) ? t : Evaluate(spec.Ease, t);
-    switch (spec.Kind) {
+    const float e = IsPunch(tween.Kind) ? t : Evaluate(tween.Ease, t);
+    switch (tween.Kind) {
     case TweenKind::Move: {
-        if (spec.Path.empty()) {
-            const glm::vec3 end = spec.Relative ? s.startPosition + spec.To : spec.To;
+        if (tween.Path.empty()) {
+            const glm::vec3 end = tween.Relative ? s.startPosition + tween.To : tween.To;
             node.SetLocalPosition(s.startPosition + (end - s.startPosition) * e);
             break;
         }
         glm::vec3 heading{0.0f};
         const glm::vec3 at = PathPoint(index, e, &heading);
-        if (spec.OrientToPath && (heading.x != 0.0f || heading.z != 0.0f)) {
+        if (tween.OrientToPath && (heading.x != 0.0f || heading.z != 0.0f)) {
             // Playing a yoyo loop backwards walks the path the other way round.
-            const bool backwards = spec.LoopType == LoopType::Yoyo &&
-                                   static_cast<long long>(std::floor((s.elapsed - spec.Delay) / spec.Duration)) % 2 == 1;
+            const bool backwards = tween.LoopType == LoopType::Yoyo &&
+                                   static_cast<long long>(std::floor((s.elapsed - tween.Delay) / tween.Duration)) % 2 == 1;
             const glm::vec3 facing = backwards ? -heading : heading;
             const float yaw = std::atan2(facing.x, facing.z) * 180.0f / std::numbers::pi_v<float>;
             node.SetLocalPositionAndRotation(at, Mathf::Euler(0.0f, yaw, 0.0f));
@@ -191,23 +191,23 @@ void TweenPlayer::Apply(size_t index, float t) {
         break;
     }
     case TweenKind::Rotate: {
-        const glm::vec3 end = spec.Relative ? s.startEuler + spec.To : spec.To;
+        const glm::vec3 end = tween.Relative ? s.startEuler + tween.To : tween.To;
         node.SetLocalRotation(Mathf::Euler(s.startEuler + (end - s.startEuler) * e));
         break;
     }
     case TweenKind::Scale: {
-        const glm::vec3 end = spec.Relative ? s.startScale + spec.To : spec.To;
+        const glm::vec3 end = tween.Relative ? s.startScale + tween.To : tween.To;
         node.SetLocalScale(s.startScale + (end - s.startScale) * e);
         break;
     }
     case TweenKind::PunchPosition:
-        node.SetLocalPosition(s.startPosition + spec.To * Shake(t, spec.Vibrato, spec.Elasticity));
+        node.SetLocalPosition(s.startPosition + tween.To * Shake(t, tween.Vibrato, tween.Elasticity));
         break;
     case TweenKind::PunchRotation:
-        node.SetLocalRotation(s.startRotation * Mathf::Euler(spec.To * Shake(t, spec.Vibrato, spec.Elasticity)));
+        node.SetLocalRotation(s.startRotation * Mathf::Euler(tween.To * Shake(t, tween.Vibrato, tween.Elasticity)));
         break;
     case TweenKind::PunchScale:
-        node.SetLocalScale(s.startScale + spec.To * Shake(t, spec.Vibrato, spec.Elasticity));
+        node.SetLocalScale(s.startScale + tween.To * Shake(t, tween.Vibrato, tween.Elasticity));
         break;
     }
 }

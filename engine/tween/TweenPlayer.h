@@ -15,7 +15,7 @@ namespace engine {
 /// Two tweens driving the same property at once both write it; the later one in the list wins.
 class TweenPlayer : public Component {
 public:
-    std::vector<TweenSpec> Tweens;
+    std::vector<TweenDefinition> Tweens;
 
     /// Starts every tween with this id that is not playing (a paused one resumes where it stopped).
     void Play(const std::string& id);

@@ -20,7 +20,7 @@ const std::filesystem::path kFixtures = std::filesystem::path(PURRVALE_TEST_DATA
 
 struct LengthCase {
     const char* label;
-    audio_test::WavSpec layout;
+    audio_test::WavLayout layout;
     double seconds;
 };
 
@@ -107,11 +107,11 @@ TEST_F(AudioClipTest, SystemGivesTheHeaderLengthWithAndWithoutADevice) {
 }
 
 TEST_F(AudioClipTest, ABadFileWarnsOnceNamingTheFileAndDoesNotLoad) {
-    audio_test::WavSpec good;
+    audio_test::WavLayout good;
     good.frames = 100;
     const std::string goodBytes = audio_test::WavBytes(good);
     std::string noData = goodBytes.substr(0, 36);  // RIFF header and format chunk only
-    std::string zeroFrames = audio_test::WavBytes(audio_test::WavSpec{22050, 1, 16, false, 0});
+    std::string zeroFrames = audio_test::WavBytes(audio_test::WavLayout{22050, 1, 16, false, 0});
     std::string adpcm = goodBytes;
     adpcm[20] = 2;  // an encoding we cannot count without a "fact" chunk
     struct Case {

@@ -58,7 +58,7 @@ protected:
     }
 
     void Sound(const std::string& name, int64_t frames) {
-        audio_test::WavSpec layout;
+        audio_test::WavLayout layout;
         layout.frames = frames;
         audio_test::WriteFile(m_Root / "sounds" / (name + ".wav"), audio_test::WavBytes(layout));
     }

@@ -11,7 +11,7 @@
 
 namespace audio_test {
 
-struct WavSpec {
+struct WavLayout {
     int sampleRate = 22050;
     int channels = 1;
     int bits = 16;               // 8, 16, 24 or 32
@@ -32,7 +32,7 @@ inline void Put32(std::string& s, uint32_t v) {
 }
 
 /// A sine of 440 Hz at half scale in the given format.
-inline std::string WavBytes(const WavSpec& w) {
+inline std::string WavBytes(const WavLayout& w) {
     const int sampleBytes = w.bits / 8;
     const int blockAlign = sampleBytes * w.channels;
     std::string data;

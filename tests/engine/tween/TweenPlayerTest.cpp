@@ -12,7 +12,7 @@
 namespace {
 
 using engine::TweenKind;
-using engine::TweenSpec;
+using engine::TweenDefinition;
 
 constexpr double kFrame = 1.0 / 50.0;
 
@@ -21,11 +21,11 @@ struct TweenWorld {
     engine::GameObject* object = nullptr;
     engine::TweenPlayer* tweens = nullptr;
 
-    explicit TweenWorld(std::vector<TweenSpec> specs, glm::vec3 at = glm::vec3(0.0f)) {
+    explicit TweenWorld(std::vector<TweenDefinition> definitions, glm::vec3 at = glm::vec3(0.0f)) {
         object = &world.BaseScene().CreateObject("Thing");
         object->GetNode().SetLocalPosition(at);
         tweens = &object->AddComponent<engine::TweenPlayer>();
-        tweens->Tweens = std::move(specs);
+        tweens->Tweens = std::move(definitions);
         world.Frame(kFrame); // starts it
     }
     void Run(double seconds) {
@@ -34,8 +34,8 @@ struct TweenWorld {
     const engine::Node& Node() const { return object->GetNode(); }
 };
 
-TweenSpec Spec(const std::string& id, TweenKind kind, glm::vec3 to, float duration = 1.0f) {
-    TweenSpec s;
+TweenDefinition MakeTween(const std::string& id, TweenKind kind, glm::vec3 to, float duration = 1.0f) {
+    TweenDefinition s;
     s.Id = id;
     s.Kind = kind;
     s.To = to;
@@ -53,39 +53,39 @@ void ExpectNear(glm::vec3 got, glm::vec3 want, const std::string& what) {
 TEST(TweenPlayer, EachKindReachesItsEndAndPunchesComeBack) {
     struct Case {
         const char* what;
-        TweenSpec spec;
+        TweenDefinition definition;
         glm::vec3 halfway, end; // position, Euler degrees or scale, by kind
     };
-    TweenSpec relative = Spec("go", TweenKind::Move, {0, 0, 2});
+    TweenDefinition relative = MakeTween("go", TweenKind::Move, {0, 0, 2});
     relative.Relative = true;
-    TweenSpec spin = Spec("go", TweenKind::Rotate, {0, 90, 0});
+    TweenDefinition spin = MakeTween("go", TweenKind::Rotate, {0, 90, 0});
     spin.Relative = true;
     // Three swings: half way through, the punch is at the far end of its second swing.
-    TweenSpec punchScale = Spec("go", TweenKind::PunchScale, {0.5f, 0.5f, 0.5f});
+    TweenDefinition punchScale = MakeTween("go", TweenKind::PunchScale, {0.5f, 0.5f, 0.5f});
     punchScale.Vibrato = 3;
-    TweenSpec punchMove = Spec("go", TweenKind::PunchPosition, {0, 1, 0});
+    TweenDefinition punchMove = MakeTween("go", TweenKind::PunchPosition, {0, 1, 0});
     punchMove.Vibrato = 3;
     const Case cases[] = {
-        {"move to a point", Spec("go", TweenKind::Move, {4, 0, 0}), {3, 1, 0}, {4, 0, 0}},
+        {"move to a point", MakeTween("go", TweenKind::Move, {4, 0, 0}), {3, 1, 0}, {4, 0, 0}},
         {"move by an offset", relative, {2, 2, 1}, {2, 2, 2}},
         {"turn by 90 degrees", spin, {0, 45, 0}, {0, 90, 0}},
-        {"scale", Spec("go", TweenKind::Scale, {3, 3, 3}), {2, 2, 2}, {3, 3, 3}},
+        {"scale", MakeTween("go", TweenKind::Scale, {3, 3, 3}), {2, 2, 2}, {3, 3, 3}},
         {"punch the scale", punchScale, {1, 1, 1}, {1, 1, 1}},
         {"punch the position", punchMove, {2, 2, 0}, {2, 2, 0}},
     };
     for (const Case& c : cases) {
-        TweenWorld w({c.spec}, glm::vec3(2, 2, 0));
+        TweenWorld w({c.definition}, glm::vec3(2, 2, 0));
         w.tweens->Play("go");
         w.Run(0.5);
         auto read = [&]() {
-            switch (c.spec.Kind) {
+            switch (c.definition.Kind) {
             case TweenKind::Rotate: return w.Node().LocalEulerAngles();
             case TweenKind::Scale:
             case TweenKind::PunchScale: return w.Node().LocalScale();
             default: return w.Node().LocalPosition();
             }
         };
-        if (c.spec.Kind != TweenKind::PunchScale && c.spec.Kind != TweenKind::PunchPosition) ExpectNear(read(), c.halfway, c.what);
+        if (c.definition.Kind != TweenKind::PunchScale && c.definition.Kind != TweenKind::PunchPosition) ExpectNear(read(), c.halfway, c.what);
         else EXPECT_GT(glm::length(read() - c.end), 0.01f) << c.what << ": a punch moves away on the way";
         w.Run(0.6);
         ExpectNear(read(), c.end, c.what);
@@ -95,9 +95,9 @@ TEST(TweenPlayer, EachKindReachesItsEndAndPunchesComeBack) {
 }
 
 TEST(TweenPlayer, PlayByIdStartsOnlyThatIdAfterItsDelayAndLeavesAPlayingTweenAlone) {
-    TweenSpec late = Spec("late", TweenKind::Move, {0, 0, 10}, 1.0f);
+    TweenDefinition late = MakeTween("late", TweenKind::Move, {0, 0, 10}, 1.0f);
     late.Delay = 0.5f;
-    TweenWorld w({late, Spec("other", TweenKind::Scale, {2, 2, 2})});
+    TweenWorld w({late, MakeTween("other", TweenKind::Scale, {2, 2, 2})});
     w.tweens->Play("late");
     w.Run(0.4);
     ExpectNear(w.Node().LocalPosition(), {0, 0, 0}, "still in its delay");
@@ -112,7 +112,7 @@ TEST(TweenPlayer, PlayByIdStartsOnlyThatIdAfterItsDelayAndLeavesAPlayingTweenAlo
 }
 
 TEST(TweenPlayer, AFinishedTweenPlaysAgainFromWhereTheNodeIsAndPauseHoldsIt) {
-    TweenSpec step = Spec("step", TweenKind::Move, {1, 0, 0});
+    TweenDefinition step = MakeTween("step", TweenKind::Move, {1, 0, 0});
     step.Relative = true;
     TweenWorld w({step});
     w.tweens->Play("step");
@@ -130,7 +130,7 @@ TEST(TweenPlayer, AFinishedTweenPlaysAgainFromWhereTheNodeIsAndPauseHoldsIt) {
 }
 
 TEST(TweenPlayer, YoyoLoopsGoThereAndBackAndSpeedScalesThePace) {
-    TweenSpec patrol = Spec("patrol", TweenKind::Move, {});
+    TweenDefinition patrol = MakeTween("patrol", TweenKind::Move, {});
     patrol.Path = {{2, 0, 0}, {2, 0, 2}};
     patrol.Duration = 2.0f;
     patrol.Loops = 2;
@@ -177,8 +177,8 @@ TEST(TweenPlayer, SceneFileTweensAreCheckedWithTheFieldThatIsWrong) {
     };
     for (const Case& c : cases) {
         engine::ReadContext ctx;
-        TweenSpec spec;
-        const bool ok = engine::FieldCodec<TweenSpec>::Read(nlohmann::json::parse(c.json), spec, ctx);
+        TweenDefinition definition;
+        const bool ok = engine::FieldCodec<TweenDefinition>::Read(nlohmann::json::parse(c.json), definition, ctx);
         if (c.error[0] == '\0') {
             EXPECT_TRUE(ok) << c.json << ": " << ctx.Error();
         } else {

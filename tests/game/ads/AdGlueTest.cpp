@@ -20,6 +20,7 @@
 #include "game/ads/NativeAdTest.h"
 #include "game/ads/NetworkAScript.h"
 #include "game/ads/ScreenHitReporter.h"
+#include "tests/game/progression/HudTestWorld.h"
 #include "tests/support/HitServer.h"
 #include <algorithm>
 #include <chrono>
@@ -70,9 +71,9 @@ struct AdRun {
     double time = 0.0;
     std::optional<engine::InputScript> script;
 
-    static app::SessionSettings Settings(const fs::path& data, int width, int height) {
+    static app::SessionSettings Settings(const fs::path& data, int width, int height, const fs::path& content) {
         app::SessionSettings s;
-        s.contentRoot = PURRVALE_SOURCE_CONTENT;
+        s.contentRoot = content;
         s.dataDir = data;
         s.headless = true;
         s.screenWidth = width;
@@ -81,8 +82,8 @@ struct AdRun {
     }
 
     AdRun(const std::string& name, const AdSettings& ads, const std::map<std::string, int>& prefs = {}, int width = 1920,
-          int height = 1080)
-        : data(testing_support::FreshFolder("ads-" + name)), session(Settings(data, width, height)) {
+          int height = 1080, const fs::path& content = PURRVALE_SOURCE_CONTENT)
+        : data(testing_support::FreshFolder("ads-" + name)), session(Settings(data, width, height, content)) {
         AdSettings::Use(ads);
         for (const auto& [key, value] : prefs) session.Prefs().SetInt(key, value);
         engine::Log::ClearHistory();
@@ -319,7 +320,7 @@ TEST(AdGlue, BannerModesPickTheTopBannerAndAFailedOneIsReplacedByNetworkF) {
 }
 
 TEST(AdGlue, TopBannerSitsAtTheTopCentreClearOfTheHudsButtons) {
-    AdRun run("banner-place", Fast());
+    AdRun run("banner-place", Fast(), {}, 1920, 1080, hud_test::MakeContentRoot("ads-banner"));
     engine::Scene* house = run.session.Scenes().LoadScene("HudTest");
     ASSERT_NE(house, nullptr);
     run.SetKey(AdKeys::kBanner, 1);

@@ -35,18 +35,29 @@ namespace hud_test {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-/// A content folder that is the shipped one except for its scenes: HudTest, a copy of it standing in
-/// for the house ("BabyHouseScene", which restart and next load) and an empty "Menu".
+/// A content folder that is the shipped one with the test fixtures of tests/data/hud-content added:
+/// HudTest, a copy of it standing in for the house ("BabyHouseScene", which restart and next load), an
+/// empty "Menu", and the stand-in activities of the "Activities" prefab.
 inline std::filesystem::path MakeContentRoot(const std::string& tag) {
     namespace fs = std::filesystem;
     const fs::path source = PURRVALE_SOURCE_CONTENT;
+    const fs::path fixtures = fs::path(PURRVALE_TEST_DATA) / "hud-content";
     const fs::path root = fs::temp_directory_path() / ("purrvale-hud-" + std::to_string(::getpid()) + "-" + tag);
     fs::remove_all(root);
     fs::create_directories(root / "scenes");
-    for (const auto& entry : fs::directory_iterator(source))
-        if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), root / entry.path().filename());
-    fs::copy_file(source / "scenes" / "HudTest.json", root / "scenes" / "HudTest.json");
-    fs::copy_file(source / "scenes" / "HudTest.json", root / "scenes" / "BabyHouseScene.json");
+    fs::create_directories(root / "prefabs");
+    for (const auto& entry : fs::directory_iterator(source)) {
+        const fs::path name = entry.path().filename();
+        if (name != "scenes" && name != "prefabs") fs::create_directory_symlink(entry.path(), root / name);
+    }
+    for (const char* folder : {"scenes", "prefabs"})
+        for (const auto& entry : fs::directory_iterator(source / folder)) {
+            const fs::path name = entry.path().filename();
+            if (name != "BabyHouseScene.json" && name != "Menu.json") fs::create_symlink(entry.path(), root / folder / name);
+        }
+    fs::copy_file(fixtures / "prefabs" / "Activities.json", root / "prefabs" / "Activities.json");
+    fs::copy_file(fixtures / "scenes" / "HudTest.json", root / "scenes" / "HudTest.json");
+    fs::copy_file(fixtures / "scenes" / "HudTest.json", root / "scenes" / "BabyHouseScene.json");
     std::ofstream(root / "scenes" / "Menu.json") << R"({"objects": [{"name": "MenuRoot"}]})";
     return root;
 }
