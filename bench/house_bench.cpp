@@ -8,6 +8,7 @@
 #include "game/progression/SavedProgress.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/DrawingWindow.h"
+#include "tests/support/DrawnSession.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -54,21 +55,11 @@ struct House {
 
     bool Build() {
         if (!OpenWindow()) return false;
-        dataDir = fs::temp_directory_path() / ("purrvale-house-bench-" + std::to_string(::getpid()));
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
+        dataDir = testing_support::FreshDataDir("house-bench");
         // Level 1 with the first-time guide already seen, so the briefing's info panel is all that
         // stands between loading and playing.
-        std::ofstream(dataDir / "prefs.json") << "{\"" << game::SavedProgress::kActivity << "\": 1, \""
-                                              << game::SavedProgress::kUnlockLevel << "\": 1, \""
-                                              << game::SavedProgress::kGuideShown << "\": 1}\n";
-        app::SessionSettings settings;
-        settings.contentRoot = PURRVALE_SOURCE_CONTENT;
-        settings.dataDir = dataDir;
-        settings.headless = false;
-        settings.screenWidth = window.DrawableSize().x;
-        settings.screenHeight = window.DrawableSize().y;
-        session = std::make_unique<app::GameSession>(settings);
+        testing_support::SaveLevelReached(dataDir, 1);
+        session = std::make_unique<app::GameSession>(testing_support::DrawnSessionSettings(dataDir, window.DrawableSize()));
         render = std::make_unique<engine::RenderSystem>(session->World(), window);
         if (!render->IsReady()) return Fail("renderer: " + render->Error());
         if (!session->LoadBase()) return Fail("the base scene does not load");

@@ -11,6 +11,7 @@
 #include "game/progression/SavedProgress.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/DrawingWindow.h"
+#include "tests/support/DrawnSession.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -54,21 +55,11 @@ struct Street {
 
     bool Build() {
         if (!OpenWindow()) return false;
-        dataDir = fs::temp_directory_path() / ("purrvale-street-bench-" + std::to_string(::getpid()));
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
+        dataDir = testing_support::FreshDataDir("street-bench");
         // Level 5 with the first-time guide already seen: the info panel and the board's go panel stand
         // between loading and riding.
-        std::ofstream(dataDir / "prefs.json") << "{\"" << game::SavedProgress::kActivity << "\": 5, \""
-                                              << game::SavedProgress::kUnlockLevel << "\": 5, \""
-                                              << game::SavedProgress::kGuideShown << "\": 1}\n";
-        app::SessionSettings settings;
-        settings.contentRoot = PURRVALE_SOURCE_CONTENT;
-        settings.dataDir = dataDir;
-        settings.headless = false;
-        settings.screenWidth = window.DrawableSize().x;
-        settings.screenHeight = window.DrawableSize().y;
-        session = std::make_unique<app::GameSession>(settings);
+        testing_support::SaveLevelReached(dataDir, 5);
+        session = std::make_unique<app::GameSession>(testing_support::DrawnSessionSettings(dataDir, window.DrawableSize()));
         render = std::make_unique<engine::RenderSystem>(session->World(), window);
         if (!render->IsReady()) return Fail("renderer: " + render->Error());
         if (!session->LoadBase()) return Fail("the base scene does not load");

@@ -1,6 +1,7 @@
 // The advertisements and the analytics of the shipped program, run headless as a player plays:
 // interstitials closed by their button, and the hits a local server receives.
 #include "tests/support/HitServer.h"
+#include "tests/e2e/ProgramOutput.h"
 #include "tests/support/RunProgram.h"
 #include <chrono>
 #include <filesystem>
@@ -17,6 +18,7 @@ using testing_support::FreshFolder;
 using testing_support::HitServer;
 using testing_support::ProgramResult;
 using testing_support::RunPurrvale;
+using testing_support::ExpectInOrder;
 
 namespace {
 
@@ -58,15 +60,6 @@ TimedRun Play(const fs::path& dir, const fs::path& content, const std::string& s
                              120, environment);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return run;
-}
-
-void ExpectInOrder(const std::string& out, std::initializer_list<std::string> texts) {
-    size_t from = 0;
-    for (const std::string& text : texts) {
-        const size_t at = out.find(text, from);
-        ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << text << "\n" << out;
-        from = at + text.size();
-    }
 }
 
 bool HasErrors(const std::string& out) { return out.find("\n[error]") != std::string::npos || out.rfind("[error]", 0) == 0; }

@@ -2,6 +2,7 @@
 // joystick's axes and taps on the on-screen buttons, won and lost as a player would. A tap on a
 // button that is not on screen is an error line in the log, so tapping a result panel's button
 // proves the panel is up.
+#include "tests/e2e/ProgramOutput.h"
 #include "tests/support/RunProgram.h"
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,9 @@
 using testing_support::FreshFolder;
 using testing_support::ProgramResult;
 using testing_support::RunPurrvale;
+using testing_support::Errors;
+using testing_support::ExpectCleanRun;
+using testing_support::ExpectInOrder;
 
 namespace {
 
@@ -96,28 +100,6 @@ struct Mission {
 };
 
 int Int(const nlohmann::json& prefs, const char* key) { return prefs.contains(key) ? prefs[key].get<int>() : 0; }
-
-std::vector<std::string> Errors(const std::string& out) {
-    std::vector<std::string> errors;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("[error]", 0) == 0) errors.push_back(line);
-    return errors;
-}
-
-void ExpectCleanRun(const ProgramResult& r) {
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(Errors(r.out).empty()) << r.out;
-}
-
-void ExpectInOrder(const std::string& out, std::initializer_list<std::string> texts) {
-    size_t from = 0;
-    for (const std::string& text : texts) {
-        const size_t at = out.find(text, from);
-        ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << text << "\n" << out;
-        from = at + text.size();
-    }
-}
 
 /// Won: the complete panel is up (its Next button answers), the award is credited and the next level unlocked.
 void ExpectWon(const Mission& m, const ProgramResult& r, const std::string& activity, int cash) {

@@ -1,6 +1,7 @@
 // Whole play-throughs of the shipped program: from the base scene through the splash, the menu,
 // level selection, the pet store and the house, pressed only through the real buttons, judged by the
 // console log and by the progress file the run leaves behind.
+#include "tests/e2e/ProgramOutput.h"
 #include "tests/support/RunProgram.h"
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,10 @@
 using testing_support::FreshFolder;
 using testing_support::ProgramResult;
 using testing_support::RunPurrvale;
+using testing_support::Count;
+using testing_support::Errors;
+using testing_support::ExpectCleanRun;
+using testing_support::ExpectInOrder;
 
 namespace {
 
@@ -111,37 +116,6 @@ private:
     fs::path m_Dir;
     int m_Runs = 0;
 };
-
-int Count(const std::string& out, const std::string& text) {
-    int n = 0;
-    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
-    return n;
-}
-
-/// Every error of the run, one per line: a tap on a button that is not on screen is one of them.
-std::vector<std::string> Errors(const std::string& out) {
-    std::vector<std::string> errors;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("[error]", 0) == 0) errors.push_back(line);
-    return errors;
-}
-
-/// The run ended normally and every scripted press found its button on screen.
-void ExpectCleanRun(const ProgramResult& r) {
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(Errors(r.out).empty()) << r.out;
-}
-
-/// The texts occur in this order in the log (each after the one before it).
-void ExpectInOrder(const std::string& out, std::initializer_list<std::string> texts) {
-    size_t from = 0;
-    for (const std::string& text : texts) {
-        const size_t at = out.find(text, from);
-        ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << text << "\n" << out;
-        from = at + text.size();
-    }
-}
 
 /// The run time of the last once-a-second trace line before position `at` of the log (-1 when none).
 double SecondsBefore(const std::string& out, size_t at) {

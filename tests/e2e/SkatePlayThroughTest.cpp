@@ -1,6 +1,7 @@
 // The street levels played by the shipped program as a player plays them: the info and go panels,
 // steering and braking with the axes, three presses of the shoot button, and the countdown. Judged
 // by the console log, the board's trace and the progress file the run leaves behind.
+#include "tests/e2e/ProgramOutput.h"
 #include "tests/support/RunProgram.h"
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 using testing_support::FreshFolder;
 using testing_support::ProgramResult;
 using testing_support::RunPurrvale;
+using testing_support::Count;
+using testing_support::ExpectInOrder;
 
 namespace {
 
@@ -62,21 +65,6 @@ SkateRun Play(const std::string& name, int level, const std::string& script, dou
         if (fields >> tag >> s.t >> path >> s.x >> s.y >> s.z && tag == "[trace]" && path == kBoard) run.board.push_back(s);
     }
     return run;
-}
-
-void ExpectInOrder(const std::string& out, std::initializer_list<std::string> texts) {
-    size_t from = 0;
-    for (const std::string& text : texts) {
-        const size_t at = out.find(text, from);
-        ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << text << "\n" << out;
-        from = at + text.size();
-    }
-}
-
-int Count(const std::string& out, const std::string& text) {
-    int n = 0;
-    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
-    return n;
 }
 
 /// Errors and warnings of the run other than the expected reports of taps on hidden objects.

@@ -12,6 +12,7 @@
 #include "game/camera/CameraFocus.h"
 #include "game/progression/SavedProgress.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/DrawnSession.h"
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -161,21 +162,11 @@ struct House {
     void Build() {
         window = SharedWindow(skipWhy);
         if (!window) return;
-        dataDir = fs::temp_directory_path() / ("purrvale-house-render-" + std::to_string(::getpid()));
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
+        dataDir = testing_support::FreshDataDir("house-render");
         // Level 1 unlocked and played, the first-time guide already seen: the briefing shows the
         // level's info panel instead of the guide.
-        std::ofstream(dataDir / "prefs.json") << "{\"" << game::SavedProgress::kActivity << "\": 1, \""
-                                              << game::SavedProgress::kUnlockLevel << "\": 1, \""
-                                              << game::SavedProgress::kGuideShown << "\": 1}\n";
-        app::SessionSettings settings;
-        settings.contentRoot = PURRVALE_SOURCE_CONTENT;
-        settings.dataDir = dataDir;
-        settings.headless = false;
-        settings.screenWidth = window->DrawableSize().x;
-        settings.screenHeight = window->DrawableSize().y;
-        session = std::make_unique<app::GameSession>(settings);
+        testing_support::SaveLevelReached(dataDir, 1);
+        session = std::make_unique<app::GameSession>(testing_support::DrawnSessionSettings(dataDir, window->DrawableSize()));
         render = std::make_unique<engine::RenderSystem>(session->World(), *window);
         if (!render->IsReady()) {
             error = "renderer: " + render->Error();

@@ -13,6 +13,7 @@
 #include "game/progression/SavedProgress.h"
 #include "game/scripting/HumanoidBehavior.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/DrawnSession.h"
 #include <fstream>
 #include <optional>
 #include <set>
@@ -58,19 +59,9 @@ protected:
         std::string why;
         window = SharedWindow(why);
         if (!window) GTEST_SKIP() << "no OpenGL context can be made here (" << why << ")";
-        dataDir = fs::temp_directory_path() / ("purrvale-people-render-" + std::to_string(::getpid()));
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
-        std::ofstream(dataDir / "prefs.json") << "{\"" << game::SavedProgress::kActivity << "\": 6, \""
-                                              << game::SavedProgress::kUnlockLevel << "\": 6, \""
-                                              << game::SavedProgress::kGuideShown << "\": 1}\n";
-        app::SessionSettings settings;
-        settings.contentRoot = PURRVALE_SOURCE_CONTENT;
-        settings.dataDir = dataDir;
-        settings.headless = false;
-        settings.screenWidth = window->DrawableSize().x;
-        settings.screenHeight = window->DrawableSize().y;
-        session = std::make_unique<app::GameSession>(settings);
+        dataDir = testing_support::FreshDataDir("people-render");
+        testing_support::SaveLevelReached(dataDir, 6);
+        session = std::make_unique<app::GameSession>(testing_support::DrawnSessionSettings(dataDir, window->DrawableSize()));
         render = std::make_unique<engine::RenderSystem>(session->World(), *window);
         ASSERT_TRUE(render->IsReady()) << render->Error();
         ASSERT_TRUE(session->LoadBase());

@@ -4,6 +4,7 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/DrawnSession.h"
 #include <fstream>
 #include <set>
 #include <unistd.h>
@@ -59,15 +60,8 @@ TEST(SceneShots, EveryScreenDrawsAPictureWithItsButtons) {
         {"PetShop", nullptr},
     };
     for (const Screen& screen : screens) {
-        const fs::path data = fs::temp_directory_path() / ("purrvale-shots-" + std::to_string(::getpid()) + screen.scene);
-        fs::remove_all(data);
-        fs::create_directories(data);
-        app::SessionSettings settings;
-        settings.contentRoot = PURRVALE_SOURCE_CONTENT;
-        settings.dataDir = data;
-        settings.headless = false;
-        settings.screenWidth = window->DrawableSize().x;
-        settings.screenHeight = window->DrawableSize().y;
+        const fs::path data = testing_support::FreshDataDir(std::string("shots-") + screen.scene);
+        const app::SessionSettings settings = testing_support::DrawnSessionSettings(data, window->DrawableSize());
         Image image;
         engine::Rect buttonRect{};
         bool buttonFound = false;

@@ -9,6 +9,7 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/DrawnSession.h"
 #include <unistd.h>
 
 using namespace render_test;
@@ -92,13 +93,8 @@ TEST(ScreenLayout, EveryScreenKeepsItsTextsAndButtonsApartOnScreenAtEveryShape) 
     const Shape shapes[] = {{{1024, 768}, {}},   {{1280, 720}, {}},         {{2340, 1080}, {}},
                             {{2560, 1080}, {}},  {{2340, 1080}, {96, 0, 96, 40}}, {{2560, 1080}, {0, 0, 132, 48}}};
     for (const char* screen : screens) {
-        const fs::path data = fs::temp_directory_path() / ("purrvale-layout-" + std::to_string(::getpid()) + screen);
-        fs::remove_all(data);
-        fs::create_directories(data);
-        app::SessionSettings settings;
-        settings.contentRoot = PURRVALE_SOURCE_CONTENT;
-        settings.dataDir = data;
-        settings.headless = false;
+        const fs::path data = testing_support::FreshDataDir(std::string("layout-") + screen);
+        const app::SessionSettings settings = testing_support::DrawnSessionSettings(data);
         {
             app::GameSession session(settings);
             engine::RenderSystem render(session.World(), *window);
