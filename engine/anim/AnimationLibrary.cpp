@@ -7,13 +7,7 @@ namespace engine {
 
 AnimationLibrary::AnimationLibrary(std::filesystem::path folder) : m_Folder(std::move(folder)) {}
 
-std::filesystem::path AnimationLibrary::DefaultFolder() {
-#ifdef PURRVALE_SOURCE_CONTENT
-    return std::filesystem::path(PURRVALE_SOURCE_CONTENT) / "animation";
-#else
-    return "content/animation";
-#endif
-}
+std::filesystem::path AnimationLibrary::DefaultFolder() { return ContentPaths::SourceFolder("animation"); }
 
 void AnimationLibrary::SetFolder(std::filesystem::path folder) {
     m_Folder = std::move(folder);

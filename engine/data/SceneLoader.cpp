@@ -29,6 +29,8 @@ fs::path ContentPaths::FindDefault(const char* argv0) {
     return PURRVALE_SOURCE_CONTENT;
 }
 
+fs::path ContentPaths::SourceFolder(std::string_view sub) { return fs::path(PURRVALE_SOURCE_CONTENT) / sub; }
+
 namespace {
 
 // "line L, column C" of a byte offset, for a person to find it.

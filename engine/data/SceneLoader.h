@@ -27,6 +27,9 @@ public:
     std::filesystem::path Prefab(std::string_view name) const { return m_Root / "prefabs" / (std::string(name) + ".json"); }
     /// The shipped content folder: PURRVALE_CONTENT, next to the program, or the source tree's.
     static std::filesystem::path FindDefault(const char* argv0);
+    /// The source tree's content subfolder `sub` ("animation", "timelines"): where the libraries look
+    /// when nobody gave them a folder.
+    static std::filesystem::path SourceFolder(std::string_view sub);
 
 private:
     std::filesystem::path m_Root;

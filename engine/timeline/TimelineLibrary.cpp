@@ -15,13 +15,7 @@ std::string Label(std::string_view name) { return "timelines/" + std::string(nam
 
 TimelineLibrary::TimelineLibrary(std::filesystem::path folder) : m_Folder(std::move(folder)) {}
 
-std::filesystem::path TimelineLibrary::DefaultFolder() {
-#ifdef PURRVALE_SOURCE_CONTENT
-    return std::filesystem::path(PURRVALE_SOURCE_CONTENT) / "timelines";
-#else
-    return "content/timelines";
-#endif
-}
+std::filesystem::path TimelineLibrary::DefaultFolder() { return ContentPaths::SourceFolder("timelines"); }
 
 void TimelineLibrary::SetFolder(std::filesystem::path folder) {
     m_Folder = std::move(folder);

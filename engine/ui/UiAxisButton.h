@@ -1,7 +1,7 @@
 // An on-screen button that holds a named input axis at a value (steering left or right) while a finger presses it.
 #pragma once
 #include "engine/input/Input.h"
-#include "engine/ui/UiBehaviour.h"
+#include "engine/ui/UiHoldButton.h"
 #include <string>
 
 namespace engine {
@@ -10,22 +10,16 @@ namespace engine {
 /// and "value" (default 1). While a pointer that went down on it is still down, the axis reads `value`
 /// for the OnScreen source; lifting the last pointer (or disabling it) sets the axis back to 0, unless
 /// another button has set it to its own value meanwhile.
-class UiAxisButton : public UiBehaviour {
+class UiAxisButton : public UiHoldButton {
 public:
     std::string axisName = "Horizontal";
     float value = 1.0f;
 
-    bool IsHeld() const { return m_Holding > 0; }
-
-    void OnDisable() override;
-    void OnPointerDown(const PointerEvent& e) override;
-    void OnPointerUp(const PointerEvent& e) override;
+protected:
+    void Resolve(Input& input) override;
+    void Feed(Input& input, bool down) override;
 
 private:
-    void Feed(bool down);
-
-    int m_Holding = 0;
-    Input* m_Input = nullptr;
     AxisId m_Axis;
 };
 

@@ -1,7 +1,7 @@
 // An on-screen button that holds a named input button (such as "Jump") while a finger presses it.
 #pragma once
 #include "engine/input/Input.h"
-#include "engine/ui/UiBehaviour.h"
+#include "engine/ui/UiHoldButton.h"
 #include <string>
 
 namespace engine {
@@ -11,21 +11,15 @@ namespace engine {
 /// Input::SetButton with InputSource::OnScreen, so game code sees GetButtonDown in the frame of the
 /// press and GetButtonUp in the frame of the release. Sliding off does not let go; lifting does, as
 /// does disabling it.
-class UiInputButton : public UiBehaviour {
+class UiInputButton : public UiHoldButton {
 public:
     std::string buttonName = "Jump";
 
-    bool IsHeld() const { return m_Holding > 0; }
-
-    void OnDisable() override;
-    void OnPointerDown(const PointerEvent& e) override;
-    void OnPointerUp(const PointerEvent& e) override;
+protected:
+    void Resolve(Input& input) override;
+    void Feed(Input& input, bool down) override;
 
 private:
-    void Feed(bool down);
-
-    int m_Holding = 0;
-    Input* m_Input = nullptr;
     ButtonId m_Button;
 };
 

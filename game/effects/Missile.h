@@ -1,26 +1,19 @@
 // The simple missile: flies at the position the target marker had when it was launched and explodes on arrival or on any contact.
 #pragma once
-#include "game/effects/TracerFlight.h"
+#include "game/effects/ImpactFlight.h"
 
 namespace game {
 
 /// Made by ShootObject. At start it reads the position of the object tagged "Target" once (the aim
 /// point). Past TimeTillExpire, within DistanceTillStopLooking of the aim point, or on touching any
-/// solid, it explodes and is gone at once.
-class Missile : public TracerFlight {
+/// solid, it explodes and is gone at once (ImpactFlight).
+class Missile : public ImpactFlight {
 public:
     static constexpr const char* kTargetTag = "Target";
 
     engine::Ref<engine::GameObject> FoundTargetObject;
 
     void Start() override;
-    void Update() override;
-    void OnTriggerEnter(engine::Component& other) override;
-    void OnCollisionEnter(engine::Component& other) override;
-
-private:
-    void End();
-    bool m_Ended = false;
 };
 
 } // namespace game

@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/TweenPlayer.h"
 #include "engine/ui/Image.h"
+#include "game/ads/AdHelpers.h"
 #include "game/core/GameManager.h"
 #include "game/progression/ActivityManager.h"
 #include "game/progression/UIManager.h"
@@ -22,6 +23,7 @@ namespace game {
 namespace {
 constexpr engine::Color kOnGoal{0.0f, 1.0f, 0.0f, 1.0f};
 constexpr engine::Color kOffGoal{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
+constexpr const char* kGoalName = "goal"; // the aim line turns green on the object of this name
 } // namespace
 
 void KickBall::Start() {
@@ -33,6 +35,8 @@ void KickBall::Start() {
         m_BallTweens = ball->GetComponent<engine::TweenPlayer>();
     }
     if (engine::GameObject* image = TargetImage.Get()) m_TargetImage = image->GetComponent<engine::Image>();
+    // Found by name once here so the per-frame aim test compares identities, not names.
+    m_GoalObject = AdHelpers::FindNamed(GetWorld(), kGoalName);
 }
 
 void KickBall::Update() {
@@ -44,7 +48,7 @@ void KickBall::Update() {
     const engine::Node& node = GetNode();
     engine::RaycastHit hit;
     if (!physics->Raycast(node.Position(), node.Forward(), hit)) return;
-    image->SetColor(hit.gameObject && hit.gameObject->Name() == "goal" ? kOnGoal : kOffGoal);
+    image->SetColor(hit.gameObject && hit.gameObject == m_GoalObject.Get() ? kOnGoal : kOffGoal);
 }
 
 void KickBall::KickBallF() {

@@ -64,6 +64,7 @@ private:
     engine::Ref<engine::BoxCollider> m_BallBox;
     engine::Ref<engine::TweenPlayer> m_BallTweens;
     engine::Ref<engine::Image> m_TargetImage;
+    engine::Ref<engine::GameObject> m_GoalObject;
 };
 
 } // namespace game

@@ -12,18 +12,7 @@
 
 namespace game {
 
-void LookAtIKHandler::Start() { LIK.Reset(GetGameObject().GetComponent<engine::LookAtIK>()); }
-
-void LookAtIKHandler::OnEnable() { AddUpdate(); }
-void LookAtIKHandler::OnDisable() { RemoveUpdate(); }
-
-void LookAtIKHandler::AddUpdate() {
-    if (GameManager* manager = GameManager::Instance()) manager->m_TickUpdate.Add(HandlerList::Bind<&LookAtIKHandler::TickUpdate>(this));
-}
-
-void LookAtIKHandler::RemoveUpdate() {
-    if (GameManager* manager = GameManager::Instance()) manager->m_TickUpdate.Remove(HandlerList::Bind<&LookAtIKHandler::TickUpdate>(this));
-}
+void LookAtIKHandler::Start() { FindSolver(); }
 
 void LookAtIKHandler::TickUpdate() { Handler(); }
 
@@ -39,8 +28,7 @@ void LookAtIKHandler::Handler() {
     const glm::vec3 d = engine::Mathf::Normalize(cam->GetNode().Position() - self.Position());
     const float angle = engine::Mathf::Angle(self.Forward(), d);
     look = angle >= viewAngle * 0.5f;
-    w = engine::Mathf::MoveTowards(w, BoolToFloat(look, 1.0f, 0.0f), kFadeRate * GetWorld().GetClock().DeltaTime());
-    solver->SetWeight(w);
+    Fade(*solver);
 }
 
 PURRVALE_REGISTER(LookAtIKHandler) {

@@ -13,24 +13,13 @@
 namespace game {
 
 void NPC_LookAtHandler::Start() {
-    LIK.Reset(GetGameObject().GetComponent<engine::LookAtIK>());
+    FindSolver();
     GameManager* manager = GameManager::Instance();
     engine::Animator* current = manager ? manager->CurrentPlayer.Get() : nullptr;
     player.Reset(current ? &current->GetNode() : nullptr);
     if (!LIK) engine::Log::Error("NPC_LookAtHandler: no LookAtIK on this object; the head will not turn", this);
     if (!player) engine::Log::Error("NPC_LookAtHandler: the game manager has no current player to look at", this);
     if (engine::LookAtIK* solver = LIK.Get()) solver->SetTarget(player.Get());
-}
-
-void NPC_LookAtHandler::OnEnable() { AddUpdate(); }
-void NPC_LookAtHandler::OnDisable() { RemoveUpdate(); }
-
-void NPC_LookAtHandler::AddUpdate() {
-    if (GameManager* manager = GameManager::Instance()) manager->m_TickUpdate.Add(HandlerList::Bind<&NPC_LookAtHandler::TickUpdate>(this));
-}
-
-void NPC_LookAtHandler::RemoveUpdate() {
-    if (GameManager* manager = GameManager::Instance()) manager->m_TickUpdate.Remove(HandlerList::Bind<&NPC_LookAtHandler::TickUpdate>(this));
 }
 
 void NPC_LookAtHandler::TickUpdate() { Handler(); }
@@ -43,8 +32,7 @@ void NPC_LookAtHandler::Handler() {
     const glm::vec3 to = target->Position() - self.Position();
     const float distance = glm::length(to);
     look = distance <= viewRadius && engine::Mathf::Angle(self.Forward(), engine::Mathf::Normalize(to)) < viewAngle * 0.5f;
-    w = engine::Mathf::MoveTowards(w, BoolToFloat(look, 1.0f, 0.0f), kFadeRate * GetWorld().GetClock().DeltaTime());
-    solver->SetWeight(w);
+    Fade(*solver);
 }
 
 PURRVALE_REGISTER(NPC_LookAtHandler) {
