@@ -34,7 +34,7 @@ size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 struct HttpClient::Transfers {
     CURLM* multi = nullptr;
-    std::vector<CURL*> live;  // on the wire, for the teardown
+    std::vector<CURL*> live;  // on the wire: counts against maxInFlight, cleaned up at teardown
 };
 
 HttpClient::HttpClient(HttpClientSettings settings) : m_Settings(settings), m_Transfers(std::make_unique<Transfers>()) {
@@ -64,10 +64,12 @@ bool HttpClient::Get(std::string url) {
     return true;
 }
 
-std::size_t HttpClient::Pending() const { return m_Queue.size() + static_cast<std::size_t>(m_InFlight); }
+std::size_t HttpClient::Pending() const { return m_Queue.size() + m_Transfers->live.size(); }
+
+int HttpClient::InFlight() const { return static_cast<int>(m_Transfers->live.size()); }
 
 void HttpClient::StartQueued() {
-    while (m_InFlight < m_Settings.maxInFlight && !m_Queue.empty()) {
+    while (InFlight() < m_Settings.maxInFlight && !m_Queue.empty()) {
         std::string url = std::move(m_Queue.front());
         m_Queue.pop_front();
         CURL* easy = curl_easy_init();
@@ -90,7 +92,6 @@ void HttpClient::StartQueued() {
             continue;
         }
         m_Transfers->live.push_back(easy);
-        ++m_InFlight;
     }
 }
 
@@ -104,19 +105,18 @@ void HttpClient::Harvest() {
         curl_multi_remove_handle(m_Transfers->multi, easy);
         curl_easy_cleanup(easy);
         std::erase(m_Transfers->live, easy);
-        --m_InFlight;
     }
 }
 
 void HttpClient::Poll() {
     if (!m_Transfers->multi) return;
-    if (m_Queue.empty() && m_InFlight == 0) return;
+    if (m_Queue.empty() && m_Transfers->live.empty()) return;
     StartQueued();
     int running = 0;
     curl_multi_perform(m_Transfers->multi, &running);
     Harvest();
     // A slot freed this frame goes to the next waiting request at once.
-    if (!m_Queue.empty() && m_InFlight < m_Settings.maxInFlight) {
+    if (!m_Queue.empty() && InFlight() < m_Settings.maxInFlight) {
         StartQueued();
         curl_multi_perform(m_Transfers->multi, &running);
     }

@@ -58,11 +58,11 @@ private:
     struct Transfers;
     void StartQueued();
     void Harvest();
+    int InFlight() const; // transfers on the wire
 
     HttpClientSettings m_Settings;
     std::deque<std::string> m_Queue;
     std::unique_ptr<Transfers> m_Transfers;
-    int m_InFlight = 0;
     Stats m_Stats;
 };
 
