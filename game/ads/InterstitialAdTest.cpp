@@ -1,5 +1,4 @@
 #include "game/ads/InterstitialAdTest.h"
-#include "engine/core/Log.h"
 #include "engine/core/reflect/Registry.h"
 #include "game/ads/AdKeys.h"
 #include "game/ads/AdNetworkHost.h"
@@ -29,28 +28,14 @@ void InterstitialAdTest::LoadInterstitial() {
     NetworkC* c = AdNetworkHost::C();
     if (!c) return;
     interstitialAd = c->CreateInterstitial(AdSettings::Current().ids.PlacementInterstitial);
-    engine::Ref<InterstitialAdTest> self(this);
-    interstitialAd->events.loaded = [self] {
-        if (InterstitialAdTest* me = self.Get()) me->isLoaded = true;
-        engine::Log::Info("Interstitial ad loaded.");
-    };
-    interstitialAd->events.failed = [](const std::string& reason) {
-        engine::Log::Info("Interstitial ad failed to load with error: " + reason);
-    };
-    interstitialAd->events.impression = [] { engine::Log::Info("Interstitial ad logged impression."); };
-    interstitialAd->events.click = [] { engine::Log::Info("Interstitial ad clicked."); };
-    interstitialAd->Load();
+    Load(*interstitialAd, "Interstitial");
 }
 
 void InterstitialAdTest::ShowInterstitial() {
-    if (isLoaded && interstitialAd) {
-        interstitialAd->Show();
-        isLoaded = false;
-        LoadInterstitial();
-        return;
+    if (!ShowLoaded(interstitialAd.get())) {
+        if (AdKeys::Get(AdKeys::kPop) != 1) return;
+        if (RewardedVideoAdTest* next = RewardedVideoAdTest::Live()) next->ShowRewardedVideo();
     }
-    if (AdKeys::Get(AdKeys::kPop) != 1) return;
-    if (RewardedVideoAdTest* next = RewardedVideoAdTest::Live()) next->ShowRewardedVideo();
     LoadInterstitial();
 }
 

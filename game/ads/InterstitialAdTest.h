@@ -1,7 +1,7 @@
 // Network C's interstitial: link 1 of the interstitial chain.
 #pragma once
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/ads/FullScreenAdLink.h"
 #include <memory>
 
 namespace game {
@@ -9,13 +9,12 @@ namespace game {
 class AdFullScreen;
 
 /// Registers itself as `instance` when it starts and loads the first interstitial.
-class InterstitialAdTest : public engine::Component {
+class InterstitialAdTest : public FullScreenAdLink {
 public:
     static engine::Ref<InterstitialAdTest> instance;
     static InterstitialAdTest* Live();
 
     std::shared_ptr<AdFullScreen> interstitialAd;
-    bool isLoaded = false;
 
     void LoadInterstitial();
     /// Shows the loaded interstitial and loads the next; without one, and only once pop-ups are

@@ -1,5 +1,4 @@
 #include "game/ads/RewardedVideoAdTest.h"
-#include "engine/core/Log.h"
 #include "game/ads/NetworkAScript.h"
 #include "engine/core/reflect/Registry.h"
 #include "game/ads/AdKeys.h"
@@ -29,28 +28,14 @@ void RewardedVideoAdTest::LoadRewardedVideo() {
     NetworkC* c = AdNetworkHost::C();
     if (!c) return;
     rewardedVideoAd = c->CreateRewardedVideo(AdSettings::Current().ids.PlacementRewarded);
-    engine::Ref<RewardedVideoAdTest> self(this);
-    rewardedVideoAd->events.loaded = [self] {
-        if (RewardedVideoAdTest* me = self.Get()) me->isLoaded = true;
-        engine::Log::Info("RewardedVideo ad loaded.");
-    };
-    rewardedVideoAd->events.failed = [](const std::string& reason) {
-        engine::Log::Info("RewardedVideo ad failed to load with error: " + reason);
-    };
-    rewardedVideoAd->events.impression = [] { engine::Log::Info("RewardedVideo ad logged impression."); };
-    rewardedVideoAd->events.click = [] { engine::Log::Info("RewardedVideo ad clicked."); };
-    rewardedVideoAd->Load();
+    Load(*rewardedVideoAd, "RewardedVideo");
 }
 
 void RewardedVideoAdTest::ShowRewardedVideo() {
-    if (isLoaded && rewardedVideoAd) {
-        rewardedVideoAd->Show();
-        isLoaded = false;
-        LoadRewardedVideo();
-        return;
+    if (!ShowLoaded(rewardedVideoAd.get())) {
+        if (AdKeys::Get(AdKeys::kPop) != 1) return;
+        if (NetworkAScript* next = NetworkAScript::Live()) next->showInterstitial();
     }
-    if (AdKeys::Get(AdKeys::kPop) != 1) return;
-    if (NetworkAScript* next = NetworkAScript::Live()) next->showInterstitial();
     LoadRewardedVideo();
 }
 

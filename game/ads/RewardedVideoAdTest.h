@@ -1,7 +1,7 @@
 // Network C's rewarded video: link 2 of the interstitial chain.
 #pragma once
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/ads/FullScreenAdLink.h"
 #include <memory>
 
 namespace game {
@@ -9,13 +9,12 @@ namespace game {
 class AdFullScreen;
 
 /// Registers itself as `instance` when it starts and loads the first rewarded video.
-class RewardedVideoAdTest : public engine::Component {
+class RewardedVideoAdTest : public FullScreenAdLink {
 public:
     static engine::Ref<RewardedVideoAdTest> instance;
     static RewardedVideoAdTest* Live();
 
     std::shared_ptr<AdFullScreen> rewardedVideoAd;
-    bool isLoaded = false;
 
     void LoadRewardedVideo();
     /// Shows the loaded video and loads the next; without one, and only once pop-ups are
