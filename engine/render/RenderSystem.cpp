@@ -138,6 +138,9 @@ bool RenderSystem::InitGl() {
         return false;
     }
     if (!m_Particles.Init(version, m_Error)) return false;
+    // Without it the scene is drawn at the window's resolution whatever the scale.
+    std::string stretchError;
+    if (!m_SceneTarget.Init(version, stretchError)) Log::Warning("renderer: no lower render scale: " + stretchError);
     std::string fontError;
     const Font* font = Font::Default(&fontError);
     if (!font) Log::Warning("renderer: no text: " + fontError);
@@ -671,7 +674,7 @@ void RenderSystem::Render(World&) {
         m_Stats.particleDrawCalls = m_Particles.Draw(m_ParticleSystems, viewProjection, camera->GetNode().Right(),
                                                      camera->GetNode().Up(), m_Stats.particles);
         glBindVertexArray(0);
-        if (scaled) m_SceneTarget.BlitToWindow(size);
+        if (scaled) m_SceneTarget.StretchToWindow(size);
     } else {
         BeginTarget(nullptr, size);
     }
