@@ -453,7 +453,10 @@ bool UiSystem::IsReachable(const Selectable& selectable) {
     if (!selectable.IsActiveAndEnabled() || selectable.IsDestroyPending() || !selectable.IsInteractable()) return false;
     const UiRect* rect = UiRect::Of(selectable.GetGameObject());
     if (!rect || !rect->RootCanvas()) return false;
-    const glm::vec2 centre = rect->ScreenRect().Centre();
+    // A control scaled to nothing (a box rolled up) is out of reach, even though its edge is hit.
+    const Rect screenRect = rect->ScreenRect();
+    if (screenRect.width < 1.0f || screenRect.height < 1.0f) return false;
+    const glm::vec2 centre = screenRect.Centre();
     if (!Rect{0.0f, 0.0f, m_ScreenSize.x, m_ScreenSize.y}.Contains(centre)) return false;
     return ReceiverOf(RaycastHits(centre)) == &selectable.GetGameObject();
 }
@@ -503,9 +506,15 @@ void UiSystem::PadClick(Selectable& selectable) {
     Dispatch(selectable.GetGameObject(), [&](UiBehaviour& b) { b.OnPointerClick(e); });
 }
 
-bool UiSystem::PressPadShortcut(const Input& input) {
+bool UiSystem::PressPadShortcut(Input& input) {
     Selectable* target = nullptr;
     for (Selectable* selectable : m_Selectables) {
+        if (selectable->m_PadButtonIds.size() != selectable->padButtons.size()) {
+            // Set by code after it registered: resolved once here.
+            selectable->m_PadButtonIds.clear();
+            for (const std::string& name : selectable->padButtons)
+                selectable->m_PadButtonIds.push_back(input.Button(name));
+        }
         for (ButtonId button : selectable->m_PadButtonIds)
             if (input.GetButtonDown(button, InputSource::Gamepad) && IsReachable(*selectable)) target = selectable;
         if (target) break;
@@ -515,7 +524,7 @@ bool UiSystem::PressPadShortcut(const Input& input) {
     return true;
 }
 
-void UiSystem::Navigate(const Input& input, double now) {
+void UiSystem::Navigate(Input& input, double now) {
     if (input.LastDevice() != InputDevice::Gamepad) {
         ShowFocus(nullptr);
         m_NavDirection = glm::ivec2(0);
@@ -549,7 +558,8 @@ void UiSystem::Navigate(const Input& input, double now) {
     } else if (push != m_NavDirection) {
         m_NavDirection = push;
         m_NavRepeatAt = now + kRepeatDelay;
-        move = true;
+        // A push that brings the focus up only shows where it is.
+        move = m_FocusFrames > 0;
     } else if (now >= m_NavRepeatAt) {
         m_NavRepeatAt = now + kRepeatInterval;
         move = true;

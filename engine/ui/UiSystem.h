@@ -49,10 +49,12 @@ class World;
 ///
 /// Gamepad focus (the pointer-event step, after the pointers), only while the player's last device
 /// is a gamepad (Input::LastDevice): the focus is on one focusable control, one that is active and
-/// enabled, interactable, navigation "Automatic", shown (its groups' alpha above 0) and reachable (a
-/// tap at its centre, on the screen, would land on it: nothing covers it, such as a dialog's backdrop).
+/// enabled, interactable, navigation "Automatic", shown (its groups' alpha above 0) and reachable (at
+/// least a pixel each way, and a tap at its centre, on the screen, would land on it: nothing covers it,
+/// such as a dialog's backdrop).
 /// When the focus is on none of them it goes to the top-most one, the left-most of those. The pad's
-/// "Horizontal" / "Vertical" (past kNavigateThreshold) move it once, then again after kRepeatDelay
+/// "Horizontal" / "Vertical" (past kNavigateThreshold; not the push that shows the focus, which only
+/// shows where it is) move it once, then again after kRepeatDelay
 /// and every kRepeatInterval while held (real time: menus work while the game is paused): first the
 /// control may use the push (OnNavigate), else the focus goes to the nearest focusable control whose
 /// centre lies that way (distance along the push plus twice the distance across it). The pad's
@@ -160,9 +162,9 @@ private:
     PointerEvent MakeEvent(const Pointer& pointer, glm::vec2 delta = {}) const;
     template <class Call>
     void Dispatch(GameObject& receiver, Call&& call);
-    void Navigate(const Input& input, double now);
+    void Navigate(Input& input, double now);
     /// True when a pad shortcut pressed a control (the UI may have changed under it).
-    bool PressPadShortcut(const Input& input);
+    bool PressPadShortcut(Input& input);
     void CollectFocusable();
     bool IsFocusable(const Selectable& selectable);
     Selectable* FocusableInDirection(glm::ivec2 direction) const;
