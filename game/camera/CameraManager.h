@@ -27,7 +27,9 @@ class GameManager;
 /// nothing else overwrites them. While the player has no control both inputs are 0. On a touch
 /// platform only moved touches on the right 60 % of the screen that are not over UI orbit, the last
 /// such touch of the frame wins, an ended touch resets both inputs, and a resting finger keeps the
-/// last values. On desktop the middle mouse button drags with the "Mouse X" / "Mouse Y" axes.
+/// last values. On desktop the middle mouse button drags with the "Mouse X" / "Mouse Y" axes. Whatever
+/// the source, the input is scaled by the player's camera sensitivity and its vertical part negated
+/// under inverted look (PlayerSettings, when the world has them).
 ///
 /// Designer fields: "InitFromGameManager" (true), "Target", "CameraBrain" (the rendering camera's
 /// brain), "MainCamera" (the free-look rig, whose object carries the "HitCamera" animator),
