@@ -238,6 +238,12 @@ Mix_Chunk* AudioSystem::ChunkFor(const AudioClip& clip, float pitch) {
 
 // ---------------------------------------------------------------- channels
 
+int AudioSystem::MixerVolume(int channel) const {
+    if (channel < 0 || channel >= ChannelCount()) return -1;
+    const Voice& v = VoiceAt(channel);
+    return v.source ? v.mixerVolume : -1;
+}
+
 int AudioSystem::BusyChannelCount() const {
     return static_cast<int>(std::count_if(m_Voices.begin(), m_Voices.end(), [](const Voice& v) { return v.source; }));
 }

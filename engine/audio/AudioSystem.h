@@ -85,6 +85,9 @@ public:
     const std::filesystem::path& SoundsFolder() const { return m_SoundsFolder; }
 
     int ChannelCount() const { return static_cast<int>(m_Voices.size()); }
+    /// The volume last handed to the mixer for `channel`, 0..128 (the mixer's scale), whether or not a
+    /// device is open; -1 for a free or unknown channel.
+    int MixerVolume(int channel) const;
     /// Channels playing or paused now, one-shots included.
     int BusyChannelCount() const;
 

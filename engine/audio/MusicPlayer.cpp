@@ -56,10 +56,16 @@ void MusicPlayer::Play(std::string_view clip) {
         if (current.source && current.source->clip == clip && current.source->IsPlaying()) return;
         current.target = 0.0f;
     }
-    // The other deck takes the new track; whatever it still faded out ends now.
     const int next = m_Current == 0 ? 1 : 0;
     Deck& deck = m_Decks[static_cast<size_t>(next)];
     if (!deck.source) return;
+    // Asked back while it still fades out: it turns round where it is rather than starting over.
+    if (deck.source->clip == clip && deck.source->IsPlaying()) {
+        deck.target = 1.0f;
+        m_Current = next;
+        return;
+    }
+    // The other deck takes the new track; whatever it still faded out ends now.
     deck.source->Stop();
     deck.source->clip = std::string(clip);
     deck.level = fadeSeconds > 0.0f ? 0.0f : 1.0f;

@@ -21,7 +21,8 @@ public:
     float volume = 1.0f;
 
     /// Fades the current track out and `clip` in from its start. Asking for the track that plays (or
-    /// is fading in) changes nothing, so a scene loaded again does not restart its music.
+    /// is fading in) changes nothing, so a scene loaded again does not restart its music; asking for
+    /// the one still fading out fades it back in from where it is.
     void Play(std::string_view clip);
     /// Fades the current track out.
     void Stop();
