@@ -153,7 +153,8 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
         session.Input().BeginFrame();
         window.PumpEvents(device);
         if (script) script->Update(runTime, session.Input());
-        glm::ivec2 size = window.DrawableSize();
+        // A portrait window shows the game letterboxed: the UI lays out in the view, not the window.
+        const glm::ivec2 size = window.View().size;
         session.Ui().SetScreenSize(size.x, size.y);
         engine::Camera::SetDefaultScreenSize(size);
         double dt = options.dtGiven ? options.dt
@@ -220,8 +221,8 @@ int RunGame(const Options& options, const char* argv0) {
             std::fprintf(stderr, "purrvale: %s\n", error.c_str());
             return 1;
         }
-        settings.screenWidth = window.DrawableSize().x;
-        settings.screenHeight = window.DrawableSize().y;
+        settings.screenWidth = window.View().size.x;
+        settings.screenHeight = window.View().size.y;
     }
 
     engine::ClearQuitRequest();
