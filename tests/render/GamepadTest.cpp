@@ -5,6 +5,7 @@
 #include "engine/platform/SdlInputDevice.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/vcam/FreeLookCamera.h"
 #include "tests/render/RenderFixture.h"
@@ -418,6 +419,31 @@ TEST_F(Gamepad, InTheHouseThePadStartsTheLevelMovesTheCatOrbitsTheCameraPausesAn
     EXPECT_TRUE(s.Shown("HUD/PausePanel")) << "one press closes one thing";
     EXPECT_EQ(s.FocusPath(), "HUD/PausePanel/Box/Buttons/ResumeBtn");
     s.Shot("pad-pause-focus");
+
+    // Two to the right is the settings button; in its panel the sliders take left and right, the
+    // focus goes down the rows, and B closes the panel back to the pause panel.
+    s.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    s.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    ASSERT_EQ(s.FocusPath(), "HUD/PausePanel/Box/Buttons/SettingsBtn");
+    s.Press(pad, SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(s.Shown("HUD/SettingsPanel/Screen"));
+    s.Frame();
+    ASSERT_EQ(s.FocusPath(), "HUD/SettingsPanel/Screen/Box/Rows/Music/Slider");
+    auto* music = s.Find("HUD/SettingsPanel/Screen/Box/Rows/Music/Slider")->GetComponent<engine::Slider>();
+    ASSERT_TRUE(music);
+    const float loud = music->Value();
+    s.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_NEAR(music->Value(), loud - 0.1f, 1e-4f);
+    EXPECT_EQ(s.FocusPath(), "HUD/SettingsPanel/Screen/Box/Rows/Music/Slider");
+    s.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_NEAR(music->Value(), loud, 1e-4f);
+    s.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(s.FocusPath(), "HUD/SettingsPanel/Screen/Box/Rows/Effects/Slider");
+    s.Shot("pad-settings-focus");
+    s.Press(pad, SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(s.Shown("HUD/SettingsPanel/Screen"));
+    ASSERT_TRUE(s.Shown("HUD/PausePanel")) << "B closed the settings only";
+    s.Frame();
     s.Press(pad, SDL_CONTROLLER_BUTTON_B);
     EXPECT_EQ(s.session.World().GetClock().TimeScale(), 1.0f);
     EXPECT_TRUE(s.RunUntil([&] { return !s.Shown("HUD/PausePanel"); }, 2.0));
