@@ -238,7 +238,7 @@ const Texture* RenderSystem::FindTexture(std::string_view name, const Object* co
     return m_Assets->FindTexture(name, context);
 }
 
-glm::ivec2 RenderSystem::TargetSize() const { return m_Window.DrawableSize(); }
+glm::ivec2 RenderSystem::TargetSize() const { return m_Window.View().size; }
 
 glm::ivec2 RenderSystem::SceneSize() const {
     const glm::vec2 size = glm::vec2(TargetSize()) * m_Settings.renderScale;
@@ -479,29 +479,43 @@ void RenderSystem::DrawBatches(size_t first, size_t count) {
     }
 }
 
-bool RenderSystem::BeginTarget(const Camera* camera, glm::ivec2 windowSize) {
+bool RenderSystem::BeginTarget(const Camera* camera, const GameView& view) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const glm::ivec2 drawable = m_Window.DrawableSize();
+    const bool barred = view.origin != glm::ivec2(0) || view.size != drawable;
+    if (barred) {
+        // The bars around a letterboxed view stay black.
+        glViewport(0, 0, drawable.x, drawable.y);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     const glm::ivec2 sceneSize = SceneSize();
-    bool scaled = camera && sceneSize != windowSize && !m_SceneTargetFailed;
+    bool scaled = camera && sceneSize != view.size && !m_SceneTargetFailed;
     if (scaled && !m_SceneTarget.Resize(sceneSize)) {
         Log::Warning("renderer: cannot make a target for the scene at a lower resolution; drawing it at the window's");
         m_SceneTargetFailed = true;
         scaled = false;
     }
-    if (scaled) {
-        m_SceneTarget.Bind();
-    } else {
-        // Back at full resolution the smaller picture's memory goes too.
-        m_SceneTarget.Destroy();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, windowSize.x, windowSize.y);
-    }
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const Color clear = camera ? camera->backgroundColor : Color::Black();
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    if (scaled) {
+        m_SceneTarget.Bind();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return true;
+    }
+    // Back at full resolution the smaller picture's memory goes too.
+    m_SceneTarget.Destroy();
+    if (barred) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(view.origin.x, view.origin.y, view.size.x, view.size.y);
+    }
+    glViewport(view.origin.x, view.origin.y, view.size.x, view.size.y);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    return scaled;
+    glDisable(GL_SCISSOR_TEST);
+    return false;
 }
 
 bool RenderSystem::BatchShadowCasters(const Camera& camera, float aspect, const glm::mat4& viewProjection,
@@ -641,7 +655,8 @@ void RenderSystem::DrawScene() {
 void RenderSystem::Render(World&) {
     m_Stats = {};
     m_Stats.renderScale = m_Settings.renderScale;
-    const glm::ivec2 size = TargetSize();
+    const GameView view = m_Window.View();
+    const glm::ivec2 size = view.size;
     if (!m_Ready || size.x <= 0 || size.y <= 0) {
         m_Ui.Clear();
         return;
@@ -667,20 +682,20 @@ void RenderSystem::Render(World&) {
         m_FrameShadowStrength = shadows ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f;
         UploadInstances();
         if (shadows) DrawShadowPass(*light);
-        const bool scaled = BeginTarget(camera, size);
+        const bool scaled = BeginTarget(camera, view);
         SetFrameUniforms(*camera, viewProjection, light);
         DrawScene();
 
         m_Stats.particleDrawCalls = m_Particles.Draw(m_ParticleSystems, viewProjection, camera->GetNode().Right(),
                                                      camera->GetNode().Up(), m_Stats.particles);
         glBindVertexArray(0);
-        if (scaled) m_SceneTarget.StretchToWindow(size);
+        if (scaled) m_SceneTarget.StretchToWindow(view.origin, size);
     } else {
-        BeginTarget(nullptr, size);
+        BeginTarget(nullptr, view);
     }
 
     for (Overlay& overlay : m_Overlays) overlay.paint(m_Ui);
-    m_Stats.uiDrawCalls = m_UiRenderer.Draw(m_Ui, size);
+    m_Stats.uiDrawCalls = m_UiRenderer.Draw(m_Ui, size, view.origin);
     m_Ui.Clear();
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);

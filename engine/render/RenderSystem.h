@@ -27,6 +27,7 @@ class Light;
 class MeshRenderer;
 class ParticleSystem;
 class Window;
+struct GameView;
 class World;
 
 struct RenderSettings {
@@ -112,7 +113,7 @@ public:
     /// How long the last frame took to make, in seconds, leaving out any time the loop slept to
     /// pace itself. Ignored unless the scale is automatic.
     void NoteFrameTime(double seconds);
-    /// Pixels the 3D scene is drawn at: the window's drawable times the render scale.
+    /// Pixels the 3D scene is drawn at: the game view's times the render scale.
     glm::ivec2 SceneSize() const;
 
     /// Frames a caster must stand still before it is drawn into the cached shadow map again.
@@ -132,7 +133,7 @@ public:
     const Texture* FindTexture(std::string_view name, const Object* context = nullptr);
     const Texture& FontAtlas() const { return m_UiRenderer.Atlas(); }
 
-    /// Pixels being drawn (the window's drawable).
+    /// Pixels being drawn: the window's game view (its whole drawable unless it is letterboxed).
     glm::ivec2 TargetSize() const;
     const RenderStats& Stats() const { return m_Stats; }
     const std::filesystem::path& ContentRoot() const { return m_Settings.contentRoot; }
@@ -179,9 +180,9 @@ private:
     void AdoptExisting();
     Light* ChooseLight() const;
     // The steps of Render, in order.
-    /// Binds the scene's target (the window, or the lower-resolution one) and clears it; true
-    /// when it is the lower-resolution one, to be stretched over the window after.
-    bool BeginTarget(const Camera* camera, glm::ivec2 windowSize);
+    /// Binds the scene's target (the window's game view, or the lower-resolution one) and clears
+    /// it; true when it is the lower-resolution one, to be stretched over the view after.
+    bool BeginTarget(const Camera* camera, const GameView& view);
     /// Notes whether a renderer moved since last frame; a move of one in the cached shadow map
     /// makes that map stale.
     void TrackMovement(MeshRenderer& renderer, const glm::mat4& model);

@@ -63,9 +63,9 @@ void SceneTarget::Bind() const {
     glViewport(0, 0, m_Size.x, m_Size.y);
 }
 
-void SceneTarget::StretchToWindow(glm::ivec2 windowSize) const {
+void SceneTarget::StretchToWindow(glm::ivec2 origin, glm::ivec2 size) const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, windowSize.x, windowSize.y);
+    glViewport(origin.x, origin.y, size.x, size.y);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

@@ -21,9 +21,9 @@ public:
 
     /// Binds it for drawing and sets the viewport to all of it.
     void Bind() const;
-    /// Stretches the colour over the window's framebuffer (filtered) and leaves that bound, with
-    /// depth testing and blending off.
-    void StretchToWindow(glm::ivec2 windowSize) const;
+    /// Stretches the colour (filtered) over the `size` pixels at `origin` of the window's
+    /// framebuffer and leaves that bound, with depth testing and blending off.
+    void StretchToWindow(glm::ivec2 origin, glm::ivec2 size) const;
     glm::ivec2 Size() const { return m_Size; }
 
 private:
