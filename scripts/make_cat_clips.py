@@ -115,7 +115,7 @@ SIT.update({
     "head_rot": [24, 0, 0],
     "LegFL": [30, 0, 0], "LegFR": [30, 0, 0], "LegFL/Knee": [0, 0, 0], "LegFR/Knee": [0, 0, 0],
     "LegBL": [-52, -8, 0], "LegBR": [-52, 8, 0], "LegBL/Knee": [118, 0, 0], "LegBR/Knee": [118, 0, 0],
-    "Tail1": [-118, 0, 0], "Tail1/Tail2": [28, 0, 34], "Tail1/Tail2/Tail3": [8, 0, 40], "Tail1/Tail2/Tail3/Tail4": [6, 0, 38],
+    "Tail1": [-95, 0, 0], "Tail1/Tail2": [36, 0, 38], "Tail1/Tail2/Tail3": [2, 0, 42], "Tail1/Tail2/Tail3/Tail4": [2, 0, 40],
 })
 
 # Washing: sitting, the right forepaw raised to the mouth, the head bowed and turned to it.

@@ -50,9 +50,20 @@ void TrailChain::Step(float dt) {
     if (m_Links.empty() || !std::isfinite(dt) || dt < 0.0f) return;
     const glm::vec3 localAxis = SafeNormalize(axis, glm::vec3(0.0f, 1.0f, 0.0f));
 
-    // Every joint back in its animated pose first, root to tip, so each reads its parent as it stands.
+    // Every joint back in its animated pose, root to tip; what the animation puts between each joint
+    // and the one before it (intermediate nodes included) is then held for the whole frame.
     Node* root = m_Links[0].joint.Restore();
     if (!root) return;
+    const Node* rootParent = root->Parent();
+    const glm::quat frame = rootParent ? rootParent->Rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    glm::quat previous = frame;
+    for (size_t i = 0; i < m_Links.size(); ++i) {
+        Node* n = i == 0 ? root : m_Links[i].joint.Restore();
+        if (!n) return;
+        const glm::quat animated = n->Rotation();
+        m_Links[i].relative = glm::inverse(previous) * animated;
+        previous = animated;
+    }
     const glm::vec3 rootPosition = root->Position();
 
     glm::vec3 kick(0.0f);
@@ -72,47 +83,59 @@ void TrailChain::Step(float dt) {
     const float omega = 2.0f * Mathf::kPi * std::max(frequency, 0.0f);
     const float zeta = std::max(damping, 0.0f);
     const float limit = std::clamp(maxAngle, 0.0f, 179.0f) * Mathf::kDeg2Rad;
+    const float cosLimit = std::cos(limit), sinLimit = std::sin(limit);
     const int slices = dt > 0.0f ? std::max(1, static_cast<int>(std::ceil(dt / kMaxStep - 1e-4f))) : 0;
     const float h = slices > 0 ? dt / static_cast<float>(slices) : 0.0f;
 
-    for (size_t i = 0; i < m_Links.size(); ++i) {
-        Link& link = m_Links[i];
-        Node* n = i == 0 ? root : link.joint.Restore();
-        if (!n) continue;
-        const glm::quat animated = n->Rotation();
-        const glm::vec3 target = SafeNormalize(animated * localAxis, glm::vec3(0.0f, 1.0f, 0.0f));
-        if (!m_Started) {
-            link.direction = target;
-            link.velocity = glm::vec3(0.0f);
-            if (i + 1 < m_Links.size())
-                if (const Node* next = m_Links[i + 1].joint.node.Get())
-                    link.length = std::max(glm::length(next->Position() - n->Position()), 1e-3f);
+    if (!m_Started) {
+        m_PreviousFrame = frame;
+        for (Link& link : m_Links) link.previous = link.relative;
+    }
+    // The world rotation each joint ends a slice with: its animated pose swung onto its lagged
+    // direction. The pose is eased from last frame's to this one's across the slices, so a long frame
+    // follows a quick sway as a short one would rather than jumping to its end at once.
+    auto solve = [&](bool step, float along) {
+        glm::quat parent = Mathf::Slerp(m_PreviousFrame, frame, along);
+        for (Link& link : m_Links) {
+            const glm::quat animated = parent * Mathf::Slerp(link.previous, link.relative, along);
+            const glm::vec3 target = SafeNormalize(animated * localAxis, glm::vec3(0.0f, 1.0f, 0.0f));
+            glm::vec3 d = link.direction, v = link.velocity;
+            if (!m_Started) {
+                d = target;
+                v = glm::vec3(0.0f);
+            } else if (step) {
+                const glm::vec3 a = omega * omega * (target - d) - 2.0f * zeta * omega * v;
+                v += a * h;
+                d = SafeNormalize(d + v * h, target);
+                v -= glm::dot(v, d) * d;  // the tip moves on the sphere round the joint
+            }
+            // Never further from the pose than the limit: slide back along the great circle.
+            if (glm::dot(d, target) < cosLimit) {
+                const glm::vec3 side = SafeNormalize(d - glm::dot(d, target) * target, glm::vec3(0.0f));
+                d = SafeNormalize(target * cosLimit + side * sinLimit, target);
+                v -= std::max(glm::dot(v, side), 0.0f) * side;
+            }
+            if (!std::isfinite(d.x + d.y + d.z + v.x + v.y + v.z)) {
+                d = target;
+                v = glm::vec3(0.0f);
+            }
+            link.direction = d;
+            link.velocity = v;
+            link.world = Mathf::FromToRotation(target, d) * animated;
+            parent = link.world;
         }
+    };
+    for (Link& link : m_Links) link.velocity += kick - glm::dot(kick, link.direction) * link.direction;
+    if (slices == 0) solve(false, 1.0f);
+    for (int s = 1; s <= slices; ++s) solve(true, static_cast<float>(s) / static_cast<float>(slices));
+    m_PreviousFrame = frame;
+    for (Link& link : m_Links) link.previous = link.relative;
 
-        glm::vec3 d = link.direction, v = link.velocity;
-        v += kick - glm::dot(kick, d) * d;
-        for (int s = 0; s < slices; ++s) {
-            const glm::vec3 a = omega * omega * (target - d) - 2.0f * zeta * omega * v;
-            v += a * h;
-            d = SafeNormalize(d + v * h, target);
-            v -= glm::dot(v, d) * d;  // the tip moves on the sphere round the joint
+    for (Link& link : m_Links) {
+        if (Node* n = link.joint.node.Get()) {
+            n->SetRotation(link.world);
+            link.joint.Commit();
         }
-        // Never further from the pose than the limit: slide back along the great circle.
-        const float angle = std::acos(std::clamp(glm::dot(d, target), -1.0f, 1.0f));
-        if (angle > limit) {
-            const glm::vec3 side = SafeNormalize(d - glm::dot(d, target) * target, glm::vec3(0.0f));
-            d = SafeNormalize(target * std::cos(limit) + side * std::sin(limit), target);
-            v -= std::max(glm::dot(v, side), 0.0f) * side;
-        }
-        if (!std::isfinite(d.x + d.y + d.z + v.x + v.y + v.z)) {
-            d = target;
-            v = glm::vec3(0.0f);
-        }
-        link.direction = d;
-        link.velocity = v;
-
-        n->SetRotation(Mathf::FromToRotation(target, d) * animated);
-        link.joint.Commit();
     }
     m_Started = true;
 }

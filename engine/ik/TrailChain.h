@@ -17,21 +17,22 @@ class TypeBuilder;
 /// of the body (a start, a stop, a landing) ripples down the chain and settles. The twist the clip
 /// gives a joint is kept; only the swing lags.
 ///
-/// The spring is stepped in slices of at most 1/120 s, so its motion is the same at 20 fps as at 120
-/// and it cannot blow up at a long frame. No joint lags further than `maxAngle` degrees from its
+/// The spring is stepped in slices of at most 1/120 s, the whole chain slice by slice, so its motion
+/// is the same at 20 fps as at 120 and it cannot blow up at a long frame. No joint lags further than `maxAngle` degrees from its
 /// animated direction. A time step of zero (a paused game) holds the chain as it is; a jump of the
 /// root by more than a metre in one frame (a teleport) snaps it back to the animated pose.
 ///
 /// Designer fields: "joints", "axis" ([0, 1, 0]), "frequency" (4: how many times a second a joint
 /// swings back towards its pose), "damping" (0.45: 1 settles without overshoot, lower sways on),
-/// "inertia" (0.6: how strongly the root's change of speed swings the chain), "maxAngle" (70).
+/// "inertia" (2.5: how fast a joint is flung, per metre per second the root's speed changes by),
+/// "maxAngle" (70).
 class TrailChain : public Component {
 public:
     std::vector<Ref<Node>> joints;
     glm::vec3 axis{0.0f, 1.0f, 0.0f};
     float frequency = 4.0f;
     float damping = 0.45f;
-    float inertia = 0.6f;
+    float inertia = 2.5f;
     float maxAngle = 70.0f;
 
     /// The longest slice the spring is stepped in, seconds.
@@ -53,10 +54,13 @@ private:
         IkJoint joint;
         glm::vec3 direction{0.0f, 1.0f, 0.0f};  // where the segment points now, world space
         glm::vec3 velocity{0.0f};               // of the direction's tip, per second
-        float length = 0.1f;                    // distance to the next joint (for the inertia)
+        glm::quat relative{1.0f, 0.0f, 0.0f, 0.0f};  // animated rotation from the joint before it
+        glm::quat previous{1.0f, 0.0f, 0.0f, 0.0f};  // the same, last frame
+        glm::quat world{1.0f, 0.0f, 0.0f, 0.0f};     // where this frame leaves it
     };
     void Sync();
     std::vector<Link> m_Links;
+    glm::quat m_PreviousFrame{1.0f, 0.0f, 0.0f, 0.0f};  // world rotation of the root's parent, last frame
     glm::vec3 m_RootVelocity{0.0f};
     glm::vec3 m_RootPosition{0.0f};
     bool m_Started = false;

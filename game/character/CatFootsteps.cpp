@@ -92,7 +92,10 @@ void CatFootsteps::Step() {
             }
     }
     engine::AudioSource* source = Source.Get();
-    if (!source || !source->IsActiveAndEnabled() || clips->empty()) return;
+    if (!source || !source->IsActiveAndEnabled() || clips->empty()) {
+        m_LastClip = nullptr;
+        return;
+    }
 
     const int count = static_cast<int>(clips->size());
     int pick = engine::Mathf::RandomRange(0, count);

@@ -44,6 +44,8 @@ public:
     /// default floor.
     int Steps() const { return m_Steps; }
     const std::string& LastSurface() const;
+    /// The sound of the last step; null before the first or when there was nothing to play.
+    const engine::AudioClip* LastClip() const { return m_LastClip; }
 
     void Start() override;
     void Update() override;

@@ -55,8 +55,13 @@ void CatStillness::Update() {
     const bool asked = reader->m_Jump || glm::dot(reader->m_Move, reader->m_Move) > 1e-4f;
     const bool still = !asked && locomotion->m_IsGrounded && speed <= MoveSpeed;
 
+    // A rest is over as soon as the layer starts blending back to "Grounded": were the count still
+    // high when the blend ends, the layer would go straight into the next rest.
     const engine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
-    const bool inRest = state.tagHash == locomotion_ids::kGroundedState && state.shortNameHash != locomotion_ids::kGroundedState;
+    const bool leaving = animator->IsInTransition(0) &&
+                         animator->GetNextAnimatorStateInfo(0).shortNameHash == locomotion_ids::kGroundedState;
+    const bool inRest = !leaving && state.tagHash == locomotion_ids::kGroundedState &&
+                        state.shortNameHash != locomotion_ids::kGroundedState;
     if (m_InVariation && !inRest) {
         // Back from a variation: wait the whole delay again before the next one.
         m_SinceVariation = 0.0f;

@@ -21,8 +21,8 @@ class GroundMechanics;
 /// - "IdleVariant" (int, 0 to Variations - 1): which variation to play next, drawn at random each time
 ///   the count starts again, never the same one twice running.
 /// The controller decides what the numbers mean (which state at what delay, how they blend); a rest
-/// state is recognised by its tag "Grounded" on a state of another name, and when layer 0 comes back
-/// from one to "Grounded" the count starts again.
+/// state is recognised by its tag "Grounded" on a state of another name, and when layer 0 starts
+/// blending back from one to "Grounded" the count starts again.
 ///
 /// Designer fields: "Variations" (3), "MoveSpeed" (0.05 m/s).
 class CatStillness : public engine::Component {
