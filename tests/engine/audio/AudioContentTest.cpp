@@ -27,6 +27,9 @@ const Shipped kShipped[] = {
     {"chime", 0.5, 1.2, false}, {"fail", 0.4, 1.2, false},   {"whoosh", 0.3, 1.0, false},
     {"coin", 0.2, 0.8, false},  {"thump", 0.15, 0.6, false}, {"shower", 1.0, 4.0, true},
     {"music", 8.0, 16.5, true},
+    {"meow2", 0.2, 0.6, false}, {"meow3", 0.6, 1.2, false},  {"meow4", 0.4, 0.9, false},
+    {"swipe", 0.1, 0.4, false}, {"clink", 0.2, 0.8, false},  {"clack", 0.1, 0.4, false},
+    {"thud", 0.2, 0.6, false},
 };
 
 std::vector<int16_t> Samples(const std::filesystem::path& file, const SoundFileInfo& info) {
