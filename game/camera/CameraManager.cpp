@@ -117,6 +117,14 @@ void CameraManager::CameraInputCheck() {
     }
 
     const engine::Input* input = GetWorld().Service<engine::Input>();
+    if (input) {
+        const float lookX = input->GetAxis(engine::Input::LookXAxis);
+        const float lookY = input->GetAxis(engine::Input::LookYAxis);
+        if (lookX != 0.0f || lookY != 0.0f) {
+            SetOrbitInput(lookX * kStickOrbitInput, lookY * kStickOrbitInput);
+            return;
+        }
+    }
     const GameManager* manager = gameManager.Get();
     if (!manager || !manager->Mobile) {
         if (input && input->GetMouseButton(kOrbitMouseButton))
