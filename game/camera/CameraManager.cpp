@@ -13,6 +13,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/StoredInstance.h"
 #include "game/core/HandlerList.h"
+#include "game/progression/PlayerSettings.h"
 #include <string>
 
 namespace game {
@@ -94,6 +95,8 @@ void CameraManager::Init() {
 void CameraManager::SetOrbitInput(float horizontal, float vertical) {
     engine::FreeLookCamera* rig = MainCamera.Get();
     if (!rig) return;
+    // Every orbit source passes here, so the player's camera speed and inverted look apply to all.
+    if (const PlayerSettings* settings = GetWorld().Service<PlayerSettings>()) settings->OrbitInput(horizontal, vertical);
     rig->m_XAxis.InputAxisValue = horizontal;
     rig->m_YAxis.InputAxisValue = vertical;
 }

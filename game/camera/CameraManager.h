@@ -30,6 +30,8 @@ class GameManager;
 /// last values. On desktop the middle mouse button drags with the "Mouse X" / "Mouse Y" axes. A pushed
 /// gamepad right stick ("Look X" / "Look Y") wins over both: its deflection times kStickOrbitInput is a
 /// turning speed (the rig's axes move by speed x frame time), so the view turns as fast at any frame rate.
+/// Whatever the source, the input is scaled by the player's camera sensitivity and its vertical part
+/// negated under inverted look (PlayerSettings, when the world has them).
 ///
 /// Designer fields: "InitFromGameManager" (true), "Target", "CameraBrain" (the rendering camera's
 /// brain), "MainCamera" (the free-look rig, whose object carries the "HitCamera" animator),
