@@ -46,15 +46,17 @@ TEST(CatActions, TheMeowAndSwipeButtonsAndKeysReachTheCat) {
     auto& meow = h.Get<game::CatMeow>("Characters/Cat");
     auto& swipe = h.Get<game::CatPawSwipe>("Characters/Cat");
     auto& animator = h.Get<engine::Animator>("Characters/Cat");
+    const int actions = animator.LayerIndex("Actions");
+    ASSERT_GE(actions, 0);
     ASSERT_TRUE(h.Shown("HUD/Controls/MeowBtn"));
     ASSERT_TRUE(h.Shown("HUD/Controls/SwipeBtn"));
 
     h.Tap("HUD/Controls/MeowBtn");
     EXPECT_EQ(meow.Meows(), 1) << "a finger on the meow button";
     h.Frames(2);
-    EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(1).IsName("Meow")) << "the mouth opens";
+    EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(actions).IsName("Meow")) << "the mouth opens";
     h.Seconds(1.5);
-    EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(1).IsName("None")) << "and closes again";
+    EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(actions).IsName("None")) << "and closes again";
     PressKey(h, engine::KeyCode::M);
     EXPECT_EQ(meow.Meows(), 2) << "the M key";
     EXPECT_EQ(swipe.Swipes(), 0) << "meowing is not swiping";
@@ -62,7 +64,7 @@ TEST(CatActions, TheMeowAndSwipeButtonsAndKeysReachTheCat) {
     h.Tap("HUD/Controls/SwipeBtn");
     EXPECT_EQ(swipe.Swipes(), 1) << "a finger on the swipe button";
     h.Frames(8); // past the mouth's cross-fade and then the paw's
-    EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(1).IsName("Swipe")) << "the paw goes out";
+    EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(actions).IsName("Swipe")) << "the paw goes out";
     h.Seconds(1.0);
     PressKey(h, engine::KeyCode::E);
     EXPECT_EQ(swipe.Swipes(), 2) << "the E key";
