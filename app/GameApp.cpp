@@ -14,6 +14,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "game/progression/PlayerSettings.h"
 #include "engine/ui/UiSystem.h"
 #include <cmath>
 #include <cstdio>
@@ -139,10 +140,11 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
         std::fprintf(stderr, "purrvale: cannot draw: %s\n", render.Error().c_str());
         return 1;
     }
-    // A screenshot run keeps the whole resolution unless told otherwise: its picture should not
-    // depend on how fast the machine that took it was.
-    if (options.renderScale) render.SetRenderScale(*options.renderScale);
-    else if (options.screenshot.empty()) render.SetAutoRenderScale(true);
+    // The command line wins over the player's setting; a screenshot run keeps the whole resolution
+    // unless told otherwise, so that its picture does not depend on how fast the machine was.
+    if (options.renderScale && *options.renderScale == 0.0f) render.SetAutoRenderScale(true);
+    else if (options.renderScale) render.SetRenderScale(*options.renderScale);
+    else if (options.screenshot.empty()) session.PlayerSettings().ApplyRenderScale();
     // The inspector edits the time scale and the saved progress: a tester's tool, not a player's.
     std::optional<engine::DebugUi> debug;
     if (options.debugKeys) debug.emplace(session.World(), window);

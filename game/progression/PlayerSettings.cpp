@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/PreferenceFiles.h"
+#include "engine/render/RenderSystem.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -80,6 +81,14 @@ PlayerSettings::Values PlayerSettings::Parse(std::string_view text, const std::s
         else
             bad.push_back("invertLook: expected true or false, found " + Shown(*it));
     }
+    if (const auto it = doc.find("renderScale"); it != doc.end()) {
+        const bool automatic = it->is_string() && it->get<std::string>() == "auto";
+        const double v = it->is_number() ? it->get<double>() : -1.0;
+        if (v >= kMinRenderScale && v <= 1.0)
+            values.renderScale = static_cast<float>(v);
+        else if (!automatic)
+            bad.push_back("renderScale: expected \"auto\" or a number from 0.5 to 1, found " + Shown(*it));
+    }
     if (!bad.empty()) {
         problem = fileName + ": ";
         for (size_t i = 0; i < bad.size(); ++i) problem += (i ? "; " : "") + bad[i];
@@ -94,6 +103,8 @@ std::string PlayerSettings::Serialise(const Values& values) {
     doc["effectsVolume"] = Rounded(values.effectsVolume);
     doc["cameraSensitivity"] = Rounded(values.cameraSensitivity);
     doc["invertLook"] = values.invertLook;
+    if (values.renderScale == kAutoRenderScale) doc["renderScale"] = "auto";
+    else doc["renderScale"] = Rounded(values.renderScale);
     return doc.dump(2) + "\n";
 }
 
@@ -153,6 +164,19 @@ void PlayerSettings::SetCameraSensitivity(float sensitivity) {
 }
 
 void PlayerSettings::SetInvertLook(bool invert) { m_Values.invertLook = invert; }
+
+void PlayerSettings::SetRenderScale(float scale) {
+    if (scale != kAutoRenderScale) scale = Clamp(scale, kMinRenderScale, 1.0f, m_Values.renderScale);
+    m_Values.renderScale = scale;
+    ApplyRenderScale();
+}
+
+void PlayerSettings::ApplyRenderScale() const {
+    engine::RenderSystem* render = m_World.Service<engine::RenderSystem>();
+    if (!render) return;
+    if (m_Values.renderScale == kAutoRenderScale) render->SetAutoRenderScale(true);
+    else render->SetRenderScale(m_Values.renderScale);
+}
 
 void PlayerSettings::ApplyAudio() const {
     engine::AudioSystem* audio = m_World.Service<engine::AudioSystem>();

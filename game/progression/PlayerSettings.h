@@ -1,4 +1,4 @@
-// The player's own settings (music and effects volumes, camera speed, inverted look), kept in the data folder.
+// The player's own settings (music and effects volumes, camera speed, inverted look, render scale), kept in the data folder.
 #pragma once
 #include "engine/prefs/PreferenceWriter.h"
 #include <filesystem>
@@ -14,10 +14,12 @@ namespace game {
 
 /// One per run, a service of the world (`world.Service<PlayerSettings>()`). The values live in
 /// DATA_DIR/settings.json beside the saved progress, a JSON object:
-///   {"musicVolume": 1, "effectsVolume": 1, "cameraSensitivity": 1, "invertLook": false}
+///   {"musicVolume": 1, "effectsVolume": 1, "cameraSensitivity": 1, "invertLook": false, "renderScale": "auto"}
 /// It is read once at start (AtomicFile::ReadAll) and applied: the volumes become the audio system's
 /// "Music" and "Effects" bus volumes (under the sound on/off setting, which stays the "Mute"
-/// preference); the camera reads the sensitivity and inversion through OrbitInput.
+/// preference); the camera reads the sensitivity and inversion through OrbitInput; the renderer
+/// takes the render scale ("auto", or the 3D scene's resolution as a part of the screen's, 0.5 to 1)
+/// when the program makes it (ApplyRenderScale) and whenever it is set.
 ///
 /// A missing file gives the defaults. A file that cannot be used (not JSON, not an object, a folder,
 /// unreadable) gives the defaults with one warning naming the file; a usable file keeps each good value
@@ -33,12 +35,16 @@ public:
     static constexpr const char* kFileName = "settings.json";
     static constexpr float kMinSensitivity = 0.25f;
     static constexpr float kMaxSensitivity = 3.0f;
+    /// The render scale that leaves the choice to the renderer, from the frame rate.
+    static constexpr float kAutoRenderScale = 0.0f;
+    static constexpr float kMinRenderScale = 0.5f;
 
     struct Values {
         float musicVolume = 1.0f;
         float effectsVolume = 1.0f;
         float cameraSensitivity = 1.0f;
         bool invertLook = false;
+        float renderScale = kAutoRenderScale;  // or kMinRenderScale..1
         bool operator==(const Values&) const = default;
     };
 
@@ -65,9 +71,14 @@ public:
     void SetEffectsVolume(float volume);
     void SetCameraSensitivity(float sensitivity);
     void SetInvertLook(bool invert);
+    /// kAutoRenderScale, or a scale clamped into kMinRenderScale..1 (not a number: as it is);
+    /// applies at once.
+    void SetRenderScale(float scale);
 
     /// Hands the volumes to the world's audio system (it has none: nothing to do).
     void ApplyAudio() const;
+    /// Hands the render scale to the world's renderer (it has none: nothing to do).
+    void ApplyRenderScale() const;
     /// The camera's orbit input from a drag, touch or stick: scaled by the sensitivity, the vertical
     /// part negated when the look is inverted.
     void OrbitInput(float& horizontal, float& vertical) const;
