@@ -609,7 +609,7 @@ void UiSystem::PaintFocus(UiDrawList& list) const {
     // A light band inside a dark one reads on dark and light backgrounds alike; it sits just outside
     // the control so its own picture and label stay as they are.
     const float scale = std::max(rect->PixelScale().x, 0.25f);
-    const float band = std::max(3.0f, 7.0f * scale);
+    const float band = std::max(4.0f, 7.0f * scale);
     const float gap = 4.0f * scale;
     const Rect r = rect->ScreenRect();
     auto ring = [&list](const Rect& outer, float width, const Color& color) {
@@ -618,9 +618,9 @@ void UiSystem::PaintFocus(UiDrawList& list) const {
         list.DrawRect({outer.x, outer.y + width, width, outer.height - 2.0f * width}, color);
         list.DrawRect({outer.x + outer.width - width, outer.y + width, width, outer.height - 2.0f * width}, color);
     };
-    const float inner = gap + band, outer = inner + 0.6f * band;
-    ring({r.x - outer, r.y - outer, r.width + 2.0f * outer, r.height + 2.0f * outer}, 0.6f * band,
-         Color{0.227f, 0.141f, 0.094f, 0.9f});
+    const float inner = gap + band, outer = inner + band;
+    ring({r.x - outer, r.y - outer, r.width + 2.0f * outer, r.height + 2.0f * outer}, band,
+         Color{0.227f, 0.141f, 0.094f, 0.95f});
     ring({r.x - inner, r.y - inner, r.width + 2.0f * inner, r.height + 2.0f * inner}, band, Color{1.0f, 1.0f, 1.0f, 1.0f});
 }
 

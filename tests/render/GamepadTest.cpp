@@ -5,6 +5,7 @@
 #include "engine/platform/SdlInputDevice.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/vcam/FreeLookCamera.h"
 #include "tests/render/RenderFixture.h"
@@ -304,6 +305,17 @@ struct PadSession {
         pad.Button(button, false);
         Frame();
     }
+    /// A full-screen ad, when one is up: its picture never takes the focus, B closes it once it can be closed.
+    void CloseAdWithB(VirtualPad& pad) {
+        if (!Shown("Ads/AdScreens/FullScreen")) return;
+        EXPECT_EQ(FocusPath(), "(none)");
+        ASSERT_TRUE(RunUntil([&] { return Shown("Ads/AdScreens/FullScreen/Close"); }, 10.0));
+        Frame();
+        EXPECT_EQ(FocusPath(), "Ads/AdScreens/FullScreen/Close");
+        Press(pad, SDL_CONTROLLER_BUTTON_B);
+        EXPECT_FALSE(Shown("Ads/AdScreens/FullScreen"));
+        Frame();
+    }
     engine::GameObject* Find(const char* path) { return session.World().Find(path); }
     bool Shown(const char* path) {
         engine::GameObject* o = Find(path);
@@ -403,18 +415,35 @@ TEST_F(Gamepad, InTheHouseThePadStartsTheLevelMovesTheCatOrbitsTheCameraPausesAn
     ASSERT_TRUE(s.Shown("HUD/PausePanel"));
     EXPECT_LT(s.session.World().GetClock().TimeScale(), 0.01f);
     s.Frame();
-    if (s.Shown("Ads/AdScreens/FullScreen")) {
-        EXPECT_EQ(s.FocusPath(), "(none)");
-        ASSERT_TRUE(s.RunUntil([&] { return s.Shown("Ads/AdScreens/FullScreen/Close"); }, 10.0));
-        s.Frame();
-        EXPECT_EQ(s.FocusPath(), "Ads/AdScreens/FullScreen/Close");
-        s.Press(pad, SDL_CONTROLLER_BUTTON_B);
-        EXPECT_FALSE(s.Shown("Ads/AdScreens/FullScreen"));
-        EXPECT_TRUE(s.Shown("HUD/PausePanel")) << "one press closes one thing";
-        s.Frame();
-    }
+    s.CloseAdWithB(pad);
+    EXPECT_TRUE(s.Shown("HUD/PausePanel")) << "one press closes one thing";
     EXPECT_EQ(s.FocusPath(), "HUD/PausePanel/Box/Buttons/ResumeBtn");
     s.Shot("pad-pause-focus");
+
+    // Two to the right is the settings button; in its panel the sliders take left and right, the
+    // focus goes down the rows, and B closes the panel back to the pause panel.
+    s.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    s.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    ASSERT_EQ(s.FocusPath(), "HUD/PausePanel/Box/Buttons/SettingsBtn");
+    s.Press(pad, SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(s.Shown("HUD/SettingsPanel/Screen"));
+    s.Frame();
+    ASSERT_EQ(s.FocusPath(), "HUD/SettingsPanel/Screen/Box/Rows/Music/Slider");
+    auto* music = s.Find("HUD/SettingsPanel/Screen/Box/Rows/Music/Slider")->GetComponent<engine::Slider>();
+    ASSERT_TRUE(music);
+    const float loud = music->Value();
+    s.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_NEAR(music->Value(), loud - 0.1f, 1e-4f);
+    EXPECT_EQ(s.FocusPath(), "HUD/SettingsPanel/Screen/Box/Rows/Music/Slider");
+    s.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_NEAR(music->Value(), loud, 1e-4f);
+    s.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(s.FocusPath(), "HUD/SettingsPanel/Screen/Box/Rows/Effects/Slider");
+    s.Shot("pad-settings-focus");
+    s.Press(pad, SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(s.Shown("HUD/SettingsPanel/Screen"));
+    ASSERT_TRUE(s.Shown("HUD/PausePanel")) << "B closed the settings only";
+    s.Frame();
     s.Press(pad, SDL_CONTROLLER_BUTTON_B);
     EXPECT_EQ(s.session.World().GetClock().TimeScale(), 1.0f);
     EXPECT_TRUE(s.RunUntil([&] { return !s.Shown("HUD/PausePanel"); }, 2.0));
@@ -462,12 +491,33 @@ TEST_F(Gamepad, MenusAreWalkedAndPressedWithThePad) {
     ASSERT_TRUE(s.RunUntil([&] { return s.session.World().FindScene("LevelSelection") != nullptr && s.Shown("Canvas/BackButton"); }, 10.0));
     s.Run(0.5);
 
-    // In the level selection the focus walks the grid; A on a level would start it, B goes back.
+    // In the level selection the focus is on the grid (B is the back button's) and walks it; B goes back.
+    EXPECT_EQ(s.FocusPath(), "Canvas/Levels/Grid/Level0/Button");
     s.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-    const std::string inGrid = s.FocusPath();
-    EXPECT_NE(inGrid.find("Canvas/Levels/Grid/Level"), std::string::npos) << inGrid;
-    s.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-    EXPECT_NE(s.FocusPath(), inGrid) << "moved along the grid";
+    EXPECT_EQ(s.FocusPath(), "Canvas/Levels/Grid/Level1/Button");
+    s.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(s.FocusPath(), "Canvas/Levels/Grid/Level0/Button");
+    s.Press(pad, SDL_CONTROLLER_BUTTON_B);
+    ASSERT_TRUE(s.RunUntil([&] { return s.session.World().FindScene("Menu") != nullptr && s.Shown("Canvas/Panel/Play"); }, 10.0));
+    s.Run(0.5);
+
+    // Play again, and A on the first level: the pet store.
+    ASSERT_EQ(s.FocusPath(), "Canvas/Panel/Play");
+    s.Press(pad, SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(s.RunUntil([&] { return s.session.World().FindScene("LevelSelection") != nullptr && s.Shown("Canvas/BackButton"); }, 10.0));
+    s.Run(0.5);
+    ASSERT_EQ(s.FocusPath(), "Canvas/Levels/Grid/Level0/Button");
+    s.Press(pad, SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(s.RunUntil([&] { return s.session.World().FindScene("PetShop") != nullptr && s.Shown("Canvas/Opening/ShopButton"); }, 15.0));
+    s.Run(1.0);
+    s.CloseAdWithB(pad);
+    EXPECT_EQ(s.FocusPath(), "Canvas/Opening/ShopButton");
+    s.Press(pad, SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(s.RunUntil([&] { return s.Shown("Canvas/Browse/SelectButton"); }, 5.0));
+    s.Run(1.0);
+    const std::string browsing = s.FocusPath();
+    EXPECT_EQ(browsing.rfind("Canvas/Browse/", 0), 0u) << browsing;
+    s.Shot("pad-petshop-focus");
     s.Press(pad, SDL_CONTROLLER_BUTTON_B);
     EXPECT_TRUE(s.RunUntil([&] { return s.session.World().FindScene("Menu") != nullptr && s.Shown("Canvas/Panel/Play"); }, 10.0));
 }
