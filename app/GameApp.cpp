@@ -8,6 +8,7 @@
 #include "engine/tools/DebugUi.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/QuitRequest.h"
+#include "engine/platform/SdlGamepad.h"
 #include "engine/platform/SdlInputDevice.h"
 #include "engine/platform/UserDataFolder.h"
 #include "engine/platform/Window.h"
@@ -145,6 +146,9 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
     engine::FramePacer pacer;
     std::optional<engine::InputScript> script;
     if (!LoadScript(options, session, script)) return 2;
+    // Controller events go to the pads first; everything else on to the window's device.
+    engine::SdlGamepad pads(session.Input());
+    window.AddEventHook(pads);
     const std::vector<std::string> traced = SplitList(options.trace);
     double runTime = 0.0, nextTrace = 0.0;
     for (long frame = 0; !window.QuitRequested(); ++frame) {
@@ -153,7 +157,8 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
         session.Input().BeginFrame();
         window.PumpEvents(device);
         if (script) script->Update(runTime, session.Input());
-        glm::ivec2 size = window.DrawableSize();
+        // A portrait window shows the game letterboxed: the UI lays out in the view, not the window.
+        const glm::ivec2 size = window.View().size;
         session.Ui().SetScreenSize(size.x, size.y);
         engine::Camera::SetDefaultScreenSize(size);
         double dt = options.dtGiven ? options.dt
@@ -174,6 +179,7 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
         if (engine::QuitRequested()) break; // the game's exit button
         if (script && script->QuitRequested()) break; // after the frame: the script's last commands land
     }
+    window.RemoveEventHook(pads);
     // Scenes go while the renderer their components registered with is still there.
     session.World().DestroyAllScenes();
     return 0;
@@ -220,8 +226,8 @@ int RunGame(const Options& options, const char* argv0) {
             std::fprintf(stderr, "purrvale: %s\n", error.c_str());
             return 1;
         }
-        settings.screenWidth = window.DrawableSize().x;
-        settings.screenHeight = window.DrawableSize().y;
+        settings.screenWidth = window.View().size.x;
+        settings.screenHeight = window.View().size.y;
     }
 
     engine::ClearQuitRequest();

@@ -218,7 +218,7 @@ const Texture* RenderSystem::FindTexture(std::string_view name, const Object* co
     return m_Assets->FindTexture(name, context);
 }
 
-glm::ivec2 RenderSystem::TargetSize() const { return m_Window.DrawableSize(); }
+glm::ivec2 RenderSystem::TargetSize() const { return m_Window.View().size; }
 
 void RenderSystem::SetFog(bool enabled, const Color& color, float start, float end) {
     m_FogEnabled = enabled;
@@ -388,15 +388,26 @@ void RenderSystem::DrawBatches(size_t first, size_t count) {
     }
 }
 
-void RenderSystem::BeginTarget(const Camera* camera, glm::ivec2 size) {
+void RenderSystem::BeginTarget(const Camera* camera, const GameView& view) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const glm::ivec2 drawable = m_Window.DrawableSize();
+    const bool barred = view.origin != glm::ivec2(0) || view.size != drawable;
+    if (barred) {
+        // The bars around a letterboxed view stay black.
+        glViewport(0, 0, drawable.x, drawable.y);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(view.origin.x, view.origin.y, view.size.x, view.size.y);
+    }
+    glViewport(view.origin.x, view.origin.y, view.size.x, view.size.y);
     const Color clear = camera ? camera->backgroundColor : Color::Black();
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 bool RenderSystem::BatchShadowCasters(const Camera& camera, float aspect, const glm::mat4& viewProjection,
@@ -504,14 +515,15 @@ void RenderSystem::DrawScene() {
 
 void RenderSystem::Render(World&) {
     m_Stats = {};
-    const glm::ivec2 size = TargetSize();
+    const GameView view = m_Window.View();
+    const glm::ivec2 size = view.size;
     if (!m_Ready || size.x <= 0 || size.y <= 0) {
         m_Ui.Clear();
         return;
     }
     Camera* camera = ChooseCamera();
     m_LastCamera = camera;
-    BeginTarget(camera, size);
+    BeginTarget(camera, view);
 
     if (camera) {
         const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
@@ -530,7 +542,7 @@ void RenderSystem::Render(World&) {
         UploadInstances();
         if (shadows && m_CasterBatchStart < m_Batches.size()) {
             DrawShadowPass(*light);
-            glViewport(0, 0, size.x, size.y);
+            glViewport(view.origin.x, view.origin.y, size.x, size.y);
         }
         SetFrameUniforms(*camera, viewProjection, light);
         DrawScene();
@@ -541,7 +553,7 @@ void RenderSystem::Render(World&) {
     }
 
     for (Overlay& overlay : m_Overlays) overlay.paint(m_Ui);
-    m_Stats.uiDrawCalls = m_UiRenderer.Draw(m_Ui, size);
+    m_Stats.uiDrawCalls = m_UiRenderer.Draw(m_Ui, size, view.origin);
     m_Ui.Clear();
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);

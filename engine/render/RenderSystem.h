@@ -25,6 +25,7 @@ class Light;
 class MeshRenderer;
 class ParticleSystem;
 class Window;
+struct GameView;
 class World;
 
 struct RenderSettings {
@@ -100,7 +101,7 @@ public:
     const Texture* FindTexture(std::string_view name, const Object* context = nullptr);
     const Texture& FontAtlas() const { return m_UiRenderer.Atlas(); }
 
-    /// Pixels being drawn (the window's drawable).
+    /// Pixels being drawn: the window's game view (its whole drawable unless it is letterboxed).
     glm::ivec2 TargetSize() const;
     const RenderStats& Stats() const { return m_Stats; }
     const std::filesystem::path& ContentRoot() const { return m_Settings.contentRoot; }
@@ -145,7 +146,7 @@ private:
     void AdoptExisting();
     Light* ChooseLight() const;
     // The steps of Render, in order.
-    void BeginTarget(const Camera* camera, glm::ivec2 size);
+    void BeginTarget(const Camera* camera, const GameView& view);
     /// Culling: what the camera sees (opaque and transparent) and what may cast a shadow.
     void CollectItems(const Camera& camera, const glm::mat4& viewProjection);
     void BuildBatches(std::vector<DrawItem>& items, bool transparent);

@@ -58,25 +58,29 @@ TEST(CatMovement, TheSameJumpAtEveryFrameRateAndCatSized) {
         int fps;
     };
     const Rate rates[] = {{20}, {30}, {60}, {120}};
-    for (const bool running : {false, true}) {
-        std::vector<Jump> jumps;
-        for (const Rate& r : rates) {
-            TestFloor t;
-            t.dt = 1.0 / r.fps;
-            jumps.push_back(JumpAt(t, {0.0f, 0.0f, -6.0f}, running ? 1.0f : 0.0f, running));
-            ASSERT_TRUE(jumps.back().landed) << r.fps << " fps";
-        }
-        const Jump& reference = jumps[2];   // 60 fps
-        for (size_t i = 0; i < jumps.size(); ++i) {
-            SCOPED_TRACE(std::to_string(rates[i].fps) + " fps" + (running ? ", running" : ", standing"));
-            EXPECT_NEAR(jumps[i].peak, reference.peak, 0.03f * reference.peak);
-            if (running) { EXPECT_NEAR(jumps[i].length, reference.length, 0.05f * reference.length); }
-            // Onto a chair, a table or a worktop (0.9 m), never to the 2.7 m ceiling.
-            EXPECT_GT(jumps[i].peak, 0.95f);
-            EXPECT_LT(jumps[i].peak, 1.3f);
-            if (running) {
-                EXPECT_GT(jumps[i].length, 0.5f);
-                EXPECT_LT(jumps[i].length, 1.8f);
+    // Every character the player can be: the cat, and the kitten of the roster and level 8.
+    for (const char* character : {"Cat", "Kitten"}) {
+        for (const bool running : {false, true}) {
+            std::vector<Jump> jumps;
+            for (const Rate& r : rates) {
+                TestFloor t;
+                if (std::string(character) != "Cat") t.PlayAs(character);
+                t.dt = 1.0 / r.fps;
+                jumps.push_back(JumpAt(t, {0.0f, 0.0f, -6.0f}, running ? 1.0f : 0.0f, running));
+                ASSERT_TRUE(jumps.back().landed) << character << ", " << r.fps << " fps";
+            }
+            const Jump& reference = jumps[2];   // 60 fps
+            for (size_t i = 0; i < jumps.size(); ++i) {
+                SCOPED_TRACE(std::string(character) + ", " + std::to_string(rates[i].fps) + " fps" + (running ? ", running" : ", standing"));
+                EXPECT_NEAR(jumps[i].peak, reference.peak, 0.03f * reference.peak);
+                if (running) { EXPECT_NEAR(jumps[i].length, reference.length, 0.05f * reference.length); }
+                // Onto a chair, a table or a worktop (0.9 m), never to the 2.7 m ceiling.
+                EXPECT_GT(jumps[i].peak, 0.95f);
+                EXPECT_LT(jumps[i].peak, 1.3f);
+                if (running) {
+                    EXPECT_GT(jumps[i].length, 0.5f);
+                    EXPECT_LT(jumps[i].length, 1.8f);
+                }
             }
         }
     }

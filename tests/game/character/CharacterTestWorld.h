@@ -50,6 +50,7 @@ struct TestFloor {
     engine::SceneManager scenes{world, engine::ContentPaths(PURRVALE_SOURCE_CONTENT)};
     engine::Scene* scene = nullptr;
 
+    engine::GameObject* player = nullptr;
     float h = 0.0f, v = 0.0f;  // the stick, held until changed
     double dt = kFrame;        // the frame time
 
@@ -60,7 +61,14 @@ struct TestFloor {
         if (scene) world.SetActiveScene(*scene);
     }
 
-    engine::GameObject& Cat() const { return *world.Find("Cat"); }
+    /// The character the stick drives: the floor's "Cat" unless PlayAs chose another.
+    engine::GameObject& Cat() const { return player ? *player : *world.Find("Cat"); }
+    /// Swaps the floor's cat for a copy of another character prefab, standing where the cat stood.
+    void PlayAs(const std::string& prefab) {
+        engine::GameObject& cat = *world.Find("Cat");
+        player = &Spawn(prefab, cat.GetNode().Position());
+        cat.SetActive(false);
+    }
     game::GroundMechanics& Locomotion() const { return *Cat().GetComponent<game::GroundMechanics>(); }
     game::ControllerInputManager& Reader() const { return *Cat().GetComponent<game::ControllerInputManager>(); }
     engine::Rigidbody& Body(const engine::GameObject& o) const { return *o.GetComponent<engine::Rigidbody>(); }
