@@ -2,6 +2,7 @@
 #include "app/GameSession.h"
 #include "app/SoakRun.h"
 #include "game/progression/MissionShortcuts.h"
+#include "game/progression/PlayerSettings.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputScript.h"
@@ -140,11 +141,11 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
         std::fprintf(stderr, "purrvale: cannot draw: %s\n", render.Error().c_str());
         return 1;
     }
-    // The command line wins over the player's setting; a screenshot run keeps the whole resolution
-    // unless told otherwise, so that its picture does not depend on how fast the machine was.
+    // The command line wins over the player's own choice; a screenshot run keeps the whole
+    // resolution unless told otherwise, so that its picture does not depend on how fast the machine was.
     if (options.renderScale && *options.renderScale == 0.0f) render.SetAutoRenderScale(true);
     else if (options.renderScale) render.SetRenderScale(*options.renderScale);
-    else if (options.screenshot.empty()) session.PlayerSettings().ApplyRenderScale();
+    else if (options.screenshot.empty()) session.PlayerSettings().ApplyRender();
     // The inspector edits the time scale and the saved progress: a tester's tool, not a player's.
     std::optional<engine::DebugUi> debug;
     if (options.debugKeys) debug.emplace(session.World(), window);

@@ -75,19 +75,19 @@ PlayerSettings::Values PlayerSettings::Parse(std::string_view text, const std::s
     ReadNumber(doc, "musicVolume", 0.0f, 1.0f, values.musicVolume, bad);
     ReadNumber(doc, "effectsVolume", 0.0f, 1.0f, values.effectsVolume, bad);
     ReadNumber(doc, "cameraSensitivity", kMinSensitivity, kMaxSensitivity, values.cameraSensitivity, bad);
+    if (const auto it = doc.find("renderScale"); it != doc.end()) {
+        if (it->is_string() && it->get<std::string>() == "auto")
+            values.renderScale = kAutoRenderScale;
+        else if (it->is_number_integer() && it->get<int64_t>() >= kMinRenderScale && it->get<int64_t>() <= kMaxRenderScale)
+            values.renderScale = static_cast<int>(it->get<int64_t>());
+        else
+            bad.push_back("renderScale: expected \"auto\" or a whole percentage from 50 to 100, found " + Shown(*it));
+    }
     if (const auto it = doc.find("invertLook"); it != doc.end()) {
         if (it->is_boolean())
             values.invertLook = it->get<bool>();
         else
             bad.push_back("invertLook: expected true or false, found " + Shown(*it));
-    }
-    if (const auto it = doc.find("renderScale"); it != doc.end()) {
-        const bool automatic = it->is_string() && it->get<std::string>() == "auto";
-        const double v = it->is_number() ? it->get<double>() : -1.0;
-        if (v >= kMinRenderScale && v <= 1.0)
-            values.renderScale = static_cast<float>(v);
-        else if (!automatic)
-            bad.push_back("renderScale: expected \"auto\" or a number from 0.5 to 1, found " + Shown(*it));
     }
     if (!bad.empty()) {
         problem = fileName + ": ";
@@ -104,7 +104,7 @@ std::string PlayerSettings::Serialise(const Values& values) {
     doc["cameraSensitivity"] = Rounded(values.cameraSensitivity);
     doc["invertLook"] = values.invertLook;
     if (values.renderScale == kAutoRenderScale) doc["renderScale"] = "auto";
-    else doc["renderScale"] = Rounded(values.renderScale);
+    else doc["renderScale"] = values.renderScale;
     return doc.dump(2) + "\n";
 }
 
@@ -137,10 +137,14 @@ void PlayerSettings::Open(const std::filesystem::path& dataDir) {
             if (problem.empty()) m_Written = Serialise(m_Values);
             else engine::Log::Warning(problem);
             char line[160];
-            std::snprintf(line, sizeof line, "settings: music %d %%, effects %d %%, camera speed %.2f, look %s (",
+            char scale[16] = "auto";
+            if (m_Values.renderScale != kAutoRenderScale) std::snprintf(scale, sizeof scale, "%d %%", m_Values.renderScale);
+            std::snprintf(line, sizeof line,
+                          "settings: music %d %%, effects %d %%, camera speed %.2f, look %s, render scale %s (",
                           static_cast<int>(std::lround(m_Values.musicVolume * 100.0f)),
                           static_cast<int>(std::lround(m_Values.effectsVolume * 100.0f)),
-                          static_cast<double>(m_Values.cameraSensitivity), m_Values.invertLook ? "inverted" : "not inverted");
+                          static_cast<double>(m_Values.cameraSensitivity), m_Values.invertLook ? "inverted" : "not inverted",
+                          scale);
             engine::Log::Info(line + name + ")");
             break;
         }
@@ -165,17 +169,23 @@ void PlayerSettings::SetCameraSensitivity(float sensitivity) {
 
 void PlayerSettings::SetInvertLook(bool invert) { m_Values.invertLook = invert; }
 
-void PlayerSettings::SetRenderScale(float scale) {
-    if (scale != kAutoRenderScale) scale = Clamp(scale, kMinRenderScale, 1.0f, m_Values.renderScale);
-    m_Values.renderScale = scale;
-    ApplyRenderScale();
+void PlayerSettings::SetRenderScale(int percent) {
+    m_Values.renderScale = percent == kAutoRenderScale ? kAutoRenderScale : std::clamp(percent, kMinRenderScale, kMaxRenderScale);
+    ApplyRender();
 }
 
-void PlayerSettings::ApplyRenderScale() const {
+int PlayerSettings::NextRenderScale(int percent) {
+    if (percent == kAutoRenderScale) return 100;
+    if (percent > 75) return 75;
+    if (percent > 50) return 50;
+    return kAutoRenderScale;
+}
+
+void PlayerSettings::ApplyRender() const {
     engine::RenderSystem* render = m_World.Service<engine::RenderSystem>();
     if (!render) return;
     if (m_Values.renderScale == kAutoRenderScale) render->SetAutoRenderScale(true);
-    else render->SetRenderScale(m_Values.renderScale);
+    else render->SetRenderScale(static_cast<float>(m_Values.renderScale) / 100.0f);
 }
 
 void PlayerSettings::ApplyAudio() const {

@@ -17,9 +17,9 @@ namespace game {
 ///   {"musicVolume": 1, "effectsVolume": 1, "cameraSensitivity": 1, "invertLook": false, "renderScale": "auto"}
 /// It is read once at start (AtomicFile::ReadAll) and applied: the volumes become the audio system's
 /// "Music" and "Effects" bus volumes (under the sound on/off setting, which stays the "Mute"
-/// preference); the camera reads the sensitivity and inversion through OrbitInput; the renderer
-/// takes the render scale ("auto", or the 3D scene's resolution as a part of the screen's, 0.5 to 1)
-/// when the program makes it (ApplyRenderScale) and whenever it is set.
+/// preference); the camera reads the sensitivity and inversion through OrbitInput; the render scale
+/// ("auto", or a whole percentage from 50 to 100 of the window's resolution for the 3D scene) goes to
+/// the renderer when the program has one (ApplyRender).
 ///
 /// A missing file gives the defaults. A file that cannot be used (not JSON, not an object, a folder,
 /// unreadable) gives the defaults with one warning naming the file; a usable file keeps each good value
@@ -35,16 +35,17 @@ public:
     static constexpr const char* kFileName = "settings.json";
     static constexpr float kMinSensitivity = 0.25f;
     static constexpr float kMaxSensitivity = 3.0f;
-    /// The render scale that leaves the choice to the renderer, from the frame rate.
-    static constexpr float kAutoRenderScale = 0.0f;
-    static constexpr float kMinRenderScale = 0.5f;
+    /// Render scale percentages; kAutoRenderScale lets the renderer choose from the frame times.
+    static constexpr int kAutoRenderScale = 0;
+    static constexpr int kMinRenderScale = 50;
+    static constexpr int kMaxRenderScale = 100;
 
     struct Values {
         float musicVolume = 1.0f;
         float effectsVolume = 1.0f;
         float cameraSensitivity = 1.0f;
         bool invertLook = false;
-        float renderScale = kAutoRenderScale;  // or kMinRenderScale..1
+        int renderScale = kAutoRenderScale;
         bool operator==(const Values&) const = default;
     };
 
@@ -71,14 +72,16 @@ public:
     void SetEffectsVolume(float volume);
     void SetCameraSensitivity(float sensitivity);
     void SetInvertLook(bool invert);
-    /// kAutoRenderScale, or a scale clamped into kMinRenderScale..1 (not a number: as it is);
-    /// applies at once.
-    void SetRenderScale(float scale);
+    /// kAutoRenderScale or a percentage, clamped to kMinRenderScale..kMaxRenderScale; applies at once.
+    void SetRenderScale(int percent);
+    /// The next of the panel's choices after the current one: auto, 100, 75, 50, auto...
+    static int NextRenderScale(int percent);
 
     /// Hands the volumes to the world's audio system (it has none: nothing to do).
     void ApplyAudio() const;
-    /// Hands the render scale to the world's renderer (it has none: nothing to do).
-    void ApplyRenderScale() const;
+    /// Hands the render scale to the world's renderer (none, as in headless runs: nothing to do). The
+    /// program calls it once its renderer exists, unless the command line chose the scale.
+    void ApplyRender() const;
     /// The camera's orbit input from a drag, touch or stick: scaled by the sensitivity, the vertical
     /// part negated when the look is inverted.
     void OrbitInput(float& horizontal, float& vertical) const;

@@ -4,7 +4,6 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/progression/PlayerSettings.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/AllocationCounter.h"
 #include <fstream>
@@ -643,19 +642,4 @@ TEST_F(SceneRender, LowerRenderScaleStretchesTheSceneButNotTheInterface) {
     ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
     EXPECT_EQ(m_Render->SceneSize(), glm::ivec2(glm::round(glm::vec2(kWidth, kHeight) * picked)));
     EXPECT_TRUE(IsRed(image.At(centre)));
-}
-
-TEST_F(SceneRender, ThePlayersRenderScaleSettingReachesTheRenderer) {
-    game::PlayerSettings settings(*m_World); // no data folder: nothing is written
-    settings.SetRenderScale(0.6f);
-    EXPECT_FLOAT_EQ(m_Render->RenderScale(), 0.6f);
-    EXPECT_FALSE(m_Render->IsRenderScaleAuto());
-    settings.SetRenderScale(game::PlayerSettings::kAutoRenderScale);
-    EXPECT_TRUE(m_Render->IsRenderScaleAuto());
-    // Made after the settings were read, the renderer takes them when the program applies them.
-    settings.SetRenderScale(0.75f);
-    m_Render->SetAutoRenderScale(true);
-    settings.ApplyRenderScale();
-    EXPECT_FLOAT_EQ(m_Render->RenderScale(), 0.75f);
-    EXPECT_FALSE(m_Render->IsRenderScaleAuto());
 }

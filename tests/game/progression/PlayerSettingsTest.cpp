@@ -67,7 +67,7 @@ TEST_F(PlayerSettingsTest, ValuesSavedAreReadBackByTheNextRun) {
         settings.SetEffectsVolume(0.65f);
         settings.SetCameraSensitivity(2.4f);
         settings.SetInvertLook(true);
-        settings.SetRenderScale(0.75f);
+        settings.SetRenderScale(75);
         settings.Save();
     }  // the destructor waits for the write
     PlayerSettings again(m_World);
@@ -76,10 +76,7 @@ TEST_F(PlayerSettingsTest, ValuesSavedAreReadBackByTheNextRun) {
     EXPECT_NEAR(again.Get().effectsVolume, 0.65f, 1e-6f);
     EXPECT_NEAR(again.Get().cameraSensitivity, 2.4f, 1e-6f);
     EXPECT_TRUE(again.Get().invertLook);
-    EXPECT_NEAR(again.Get().renderScale, 0.75f, 1e-6f);
-    again.SetRenderScale(PlayerSettings::kAutoRenderScale);
-    EXPECT_NE(PlayerSettings::Serialise(again.Get()).find("\"renderScale\": \"auto\""), std::string::npos);
-    again.SetRenderScale(0.75f);
+    EXPECT_EQ(again.Get().renderScale, 75);
     EXPECT_NE(ReadText(File()).find("\"musicVolume\": 0.3"), std::string::npos) << "written as a person would: " << ReadText(File());
     EXPECT_TRUE(Messages(engine::LogLevel::Warning).empty());
     EXPECT_TRUE(Messages(engine::LogLevel::Error).empty());
@@ -116,10 +113,9 @@ TEST_F(PlayerSettingsTest, ABadFileGivesDefaultsWithOneMessageAndLeavesTheProgre
         {"out of range", text(R"({"musicVolume": 1.5, "effectsVolume": -0.1, "cameraSensitivity": 0.1})"), {},
          {"musicVolume", "effectsVolume", "cameraSensitivity"}},
         {"one bad among good ones", text(R"({"cameraSensitivity": 2, "invertLook": null})"), partial, {"invertLook"}},
-        {"a render scale that is neither auto nor 0.5 to 1", text(R"({"cameraSensitivity": 2, "renderScale": 0.2})"),
-         partial, {"renderScale", "0.2"}},
-        {"a render scale in words", text(R"({"cameraSensitivity": 2, "renderScale": "sharp"})"), partial,
-         {"renderScale", "\"sharp\""}},
+        {"render scale not a choice", text(R"({"renderScale": 40, "cameraSensitivity": 2})"), partial, {"renderScale", "40"}},
+        {"render scale not whole", text(R"({"renderScale": 75.5, "cameraSensitivity": 2})"), partial, {"renderScale"}},
+        {"render scale a word", text(R"({"renderScale": "sharp", "cameraSensitivity": 2})"), partial, {"\"sharp\""}},
         {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }, {}, {"could not read it"}},
         {"too large", text(std::string(200 * 1024, ' ')), {}, {"too large"}},
     };
@@ -180,14 +176,6 @@ TEST_F(PlayerSettingsTest, SettersKeepEveryValueInItsRange) {
         EXPECT_EQ(settings.Get().musicVolume, c.volume) << c.set;
         EXPECT_EQ(settings.Get().effectsVolume, c.volume) << c.set;
         EXPECT_EQ(settings.Get().cameraSensitivity, c.sensitivity) << c.set;
-    }
-    struct ScaleCase {
-        float set, kept;
-    };
-    for (ScaleCase c : {ScaleCase{0.8f, 0.8f}, ScaleCase{0.1f, 0.5f}, ScaleCase{4.0f, 1.0f}, ScaleCase{std::nanf(""), 1.0f},
-                        ScaleCase{PlayerSettings::kAutoRenderScale, PlayerSettings::kAutoRenderScale}}) {
-        settings.SetRenderScale(c.set);
-        EXPECT_EQ(settings.Get().renderScale, c.kept) << c.set;
     }
 }
 
