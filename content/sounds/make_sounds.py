@@ -393,6 +393,39 @@ def music():
     return out
 
 
+def paw_on_wood(seed):
+    """A soft padded tap on a wooden floor: a muffled knock (two low damped tones, the board) under a
+    short dull brush of noise (the pad), 90 ms. Each seed sets the board's pitch and the pad's grain."""
+    rng = random.Random(seed)
+    n = seconds(0.09)
+    board = 190.0 + 60.0 * rng.random()
+    lp = Biquad("low", 900 + 500 * rng.random(), 0.7)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        knock = math.sin(TAU * board * t) * math.exp(-t / 0.018) + 0.4 * math.sin(TAU * board * 2.3 * t) * math.exp(-t / 0.008)
+        pad = lp(rng.random() * 2 - 1) * math.exp(-t / 0.012)
+        onset = min(1.0, i / seconds(0.002))
+        out.append((0.8 * knock + 0.9 * pad) * onset)
+    return out
+
+
+def paw_on_grass(seed):
+    """A paw pressing into grass: a quick swish of bright band-passed noise, blades brushing in a few
+    crackles, and a faint soft thud under it, 140 ms."""
+    rng = random.Random(seed)
+    n = seconds(0.14)
+    band = Biquad("band", 2800 + 1400 * rng.random(), 0.9)
+    high = Biquad("high", 1200, 0.7)
+    thud = Biquad("low", 250, 0.7)
+    crackles = [seconds(0.01 + 0.09 * rng.random()) for _ in range(5)]
+    out = []
+    for i in range(n):
+        t = i / RATE
+        swish = band(high(rng.random() * 2 - 1)) * curve_at([(0.0, 0.0), (0.015, 1.0), (0.05, 0.55), (0.14, 0.0)], t)
+        blip = sum(math.exp(-(i - c) / seconds(0.002)) for c in crackles if i >= c) * (rng.random() * 2 - 1) * 0.5
+        low = thud(rng.random() * 2 - 1) * math.exp(-t / 0.02) * 0.8
+        out.append(swish + blip + low)
 def sustained_tone(freq, duration, partials, attack=0.06, release=0.2, vibrato=0.004, rate=5.0):
     """A held, breathy-free tone (flute- or pad-like): sine partials (ratio, amplitude) under one
     envelope, with a gentle vibrato that starts after the attack."""
@@ -531,6 +564,12 @@ SOUNDS = {
     "thump": (thump, 0.9),
     "shower": (shower, 0.5),
     "music": (music, 0.5),
+    "step_wood1": (lambda: paw_on_wood(11), 0.45),
+    "step_wood2": (lambda: paw_on_wood(12), 0.45),
+    "step_wood3": (lambda: paw_on_wood(13), 0.45),
+    "step_grass1": (lambda: paw_on_grass(21), 0.4),
+    "step_grass2": (lambda: paw_on_grass(22), 0.4),
+    "step_grass3": (lambda: paw_on_grass(23), 0.4),
     "house_music": (house_music, 0.5),
     "clock": (clock, 0.6),
     "birds": (birds, 0.55),
