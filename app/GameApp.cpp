@@ -2,12 +2,14 @@
 #include "app/GameSession.h"
 #include "app/SoakRun.h"
 #include "game/progression/MissionShortcuts.h"
+#include "game/progression/PlayerSettings.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputScript.h"
 #include "engine/tools/DebugUi.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/QuitRequest.h"
+#include "engine/platform/SdlGamepad.h"
 #include "engine/platform/SdlInputDevice.h"
 #include "engine/platform/UserDataFolder.h"
 #include "engine/platform/Window.h"
@@ -138,6 +140,11 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
         std::fprintf(stderr, "purrvale: cannot draw: %s\n", render.Error().c_str());
         return 1;
     }
+    // A screenshot run keeps the whole resolution unless told otherwise: its picture should not
+    // depend on how fast the machine that took it was.
+    // The command line wins over the player's own choice.
+    if (options.renderScale) render.SetRenderScale(*options.renderScale);
+    else if (options.screenshot.empty()) session.PlayerSettings().ApplyRender();
     // The inspector edits the time scale and the saved progress: a tester's tool, not a player's.
     std::optional<engine::DebugUi> debug;
     if (options.debugKeys) debug.emplace(session.World(), window);
@@ -145,6 +152,9 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
     engine::FramePacer pacer;
     std::optional<engine::InputScript> script;
     if (!LoadScript(options, session, script)) return 2;
+    // Controller events go to the pads first; everything else on to the window's device.
+    engine::SdlGamepad pads(session.Input());
+    window.AddEventHook(pads);
     const std::vector<std::string> traced = SplitList(options.trace);
     double runTime = 0.0, nextTrace = 0.0;
     for (long frame = 0; !window.QuitRequested(); ++frame) {
@@ -153,12 +163,14 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
         session.Input().BeginFrame();
         window.PumpEvents(device);
         if (script) script->Update(runTime, session.Input());
-        glm::ivec2 size = window.DrawableSize();
+        // A portrait window shows the game letterboxed: the UI lays out in the view, not the window.
+        const glm::ivec2 size = window.View().size;
         session.Ui().SetScreenSize(size.x, size.y);
         engine::Camera::SetDefaultScreenSize(size);
         double dt = options.dtGiven ? options.dt
                     : frame == 0 ? 1.0 / 60.0
                                  : pacer.Pace(session.World().GetClock().TargetFrameRate());
+        const double frameStart = engine::FramePacer::Now();
         session.Frame(dt);
         runTime += dt;
         if (!traced.empty() && runTime >= nextTrace) {
@@ -171,9 +183,12 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
             if (!window.SaveScreenshot(options.screenshot, error)) std::fprintf(stderr, "purrvale: --screenshot: %s\n", error.c_str());
         }
         window.Present();
+        // What the frame cost before the pacer's wait: the automatic render scale follows it.
+        render.NoteFrameTime(engine::FramePacer::Now() - frameStart);
         if (engine::QuitRequested()) break; // the game's exit button
         if (script && script->QuitRequested()) break; // after the frame: the script's last commands land
     }
+    window.RemoveEventHook(pads);
     // Scenes go while the renderer their components registered with is still there.
     session.World().DestroyAllScenes();
     return 0;
@@ -220,8 +235,8 @@ int RunGame(const Options& options, const char* argv0) {
             std::fprintf(stderr, "purrvale: %s\n", error.c_str());
             return 1;
         }
-        settings.screenWidth = window.DrawableSize().x;
-        settings.screenHeight = window.DrawableSize().y;
+        settings.screenWidth = window.View().size.x;
+        settings.screenHeight = window.View().size.y;
     }
 
     engine::ClearQuitRequest();

@@ -7,7 +7,7 @@ it again writes the same files byte for byte. Run from anywhere:
     python3 content/sounds/make_sounds.py            # writes every sound
     python3 content/sounds/make_sounds.py meow purr  # only those
 
-Loops (purr, shower, music) are made seamless by filtering their noise circularly and by folding any
+Loops (purr, shower, music, house_music, clock, birds, fridge) are made seamless by filtering their noise circularly and by folding any
 tail that rings past the loop point back onto its start.
 """
 
@@ -149,6 +149,14 @@ def partials_tone(freq, duration, partials, attack=0.005, fade=0.01):
     return out
 
 
+def fade_in(samples, duration=0.001):
+    """Ramps the first `duration` seconds up from silence, so a hit starts without a click."""
+    n = min(len(samples), max(1, seconds(duration)))
+    for i in range(n):
+        samples[i] *= i / n
+    return samples
+
+
 def normalise(samples, peak):
     top = max(abs(x) for x in samples) or 1.0
     return [x * peak / top for x in samples]
@@ -171,15 +179,12 @@ def write(name, samples, peak):
 ROLLOFF = [0.0] + [k ** -0.75 for k in range(1, 64)]
 
 
-def meow():
-    """A voiced source gliding up then down in pitch, through formants that open from a nasal 'm-i'
-    to an open 'a' and close to 'ow'."""
-    rng = random.Random(1)
-    dur = 0.62
+def meow_voice(seed, dur, pitch, formants, env_points, hum=0.16, breath=0.25):
+    """A voiced source following the `pitch` curve (time fraction, Hz) through three formant filters
+    moving along `formants` (time fraction, F1, F2, F3), opening from a closed-mouth hum that lasts
+    until `hum` of the way through, under the loudness curve `env_points`."""
+    rng = random.Random(seed)
     n = seconds(dur)
-    pitch = [(0.0, 560.0), (0.30, 820.0), (0.62, 700.0), (1.0, 470.0)]
-    # (time fraction, F1, F2, F3) in Hz: a small animal's vocal tract puts them high.
-    formants = [(0.0, 500, 1700, 3600), (0.22, 1050, 2100, 3900), (0.55, 950, 1700, 3500), (1.0, 560, 1000, 3000)]
     f1 = [(p[0], p[1]) for p in formants]
     f2 = [(p[0], p[2]) for p in formants]
     f3 = [(p[0], p[3]) for p in formants]
@@ -201,18 +206,55 @@ def meow():
         while k * f0 < RATE * 0.45:
             src += math.sin(k * phase) * ROLLOFF[k]
             k += 1
-        src += 0.25 * (rng.random() * 2 - 1)  # breath
+        src += breath * (rng.random() * 2 - 1)
         if i % 16 == 0:
             bands[0].set(curve_at(f1, t), 5.0)
             bands[1].set(curve_at(f2, t), 8.0)
             bands[2].set(curve_at(f3, t), 10.0)
         voiced = sum(g * b(src) for g, b in zip(gains, bands))
         # The closed-mouth onset is a muffled hum before the vowel opens.
-        closed = 1.0 - smoothstep(0.02, 0.16, t)
+        closed = 1.0 - smoothstep(0.02, hum, t)
         y = voiced * (1.0 - 0.7 * closed) + nasal(src) * 0.35 * closed
         out.append(y)
-    env = [curve_at([(0.0, 0.0), (0.06, 0.55), (0.25, 1.0), (0.7, 0.85), (1.0, 0.0)], i / n) for i in range(n)]
+    env = [curve_at(env_points, i / n) for i in range(n)]
     return [x * e for x, e in zip(out, env)]
+
+
+def meow():
+    """A voiced source gliding up then down in pitch, through formants that open from a nasal 'm-i'
+    to an open 'a' and close to 'ow'."""
+    # (time fraction, F1, F2, F3) in Hz: a small animal's vocal tract puts them high.
+    return meow_voice(1, 0.62, [(0.0, 560.0), (0.30, 820.0), (0.62, 700.0), (1.0, 470.0)],
+                      [(0.0, 500, 1700, 3600), (0.22, 1050, 2100, 3900), (0.55, 950, 1700, 3500), (1.0, 560, 1000, 3000)],
+                      [(0.0, 0.0), (0.06, 0.55), (0.25, 1.0), (0.7, 0.85), (1.0, 0.0)])
+
+
+def meow2():
+    """A short, bright 'mew': quick up, high, straight into a closed 'ew'."""
+    return meow_voice(11, 0.34, [(0.0, 780.0), (0.35, 1050.0), (1.0, 820.0)],
+                      [(0.0, 600, 1900, 3800), (0.3, 1150, 2400, 4100), (1.0, 700, 1500, 3300)],
+                      [(0.0, 0.0), (0.08, 0.7), (0.3, 1.0), (0.75, 0.7), (1.0, 0.0)], hum=0.1, breath=0.2)
+
+
+def meow3():
+    """A long, low, asking 'mrrraow': starts low, rises late and falls away slowly."""
+    return meow_voice(12, 0.95, [(0.0, 420.0), (0.25, 480.0), (0.55, 700.0), (0.8, 560.0), (1.0, 380.0)],
+                      [(0.0, 450, 1400, 3300), (0.3, 800, 1700, 3500), (0.6, 1000, 1900, 3700), (1.0, 520, 900, 2900)],
+                      [(0.0, 0.0), (0.1, 0.5), (0.45, 0.9), (0.62, 1.0), (0.85, 0.6), (1.0, 0.0)], hum=0.25, breath=0.3)
+
+
+def meow4():
+    """Two chirped notes, 'mrr-ow', the way a cat greets someone: a short rise, a dip, a falling call."""
+    first = meow_voice(13, 0.2, [(0.0, 600.0), (1.0, 900.0)],
+                       [(0.0, 550, 1800, 3600), (1.0, 1000, 2100, 3900)],
+                       [(0.0, 0.0), (0.2, 0.8), (0.7, 0.7), (1.0, 0.0)], hum=0.3, breath=0.2)
+    second = meow_voice(14, 0.46, [(0.0, 880.0), (0.3, 760.0), (1.0, 500.0)],
+                        [(0.0, 1100, 2200, 3900), (0.5, 950, 1700, 3500), (1.0, 560, 1000, 3000)],
+                        [(0.0, 0.0), (0.1, 1.0), (0.6, 0.8), (1.0, 0.0)], hum=0.06, breath=0.25)
+    out = silence(0.72)
+    mix_into(out, first, 0)
+    mix_into(out, second, seconds(0.24))
+    return out
 
 
 def purr():
@@ -320,6 +362,71 @@ def thump():
     return out
 
 
+def swipe():
+    """A paw cutting the air: a short, high swish of noise whose band sweeps down fast."""
+    rng = random.Random(21)
+    n = seconds(0.22)
+    bp = Biquad("band", 3000, 1.5)
+    out = []
+    for i in range(n):
+        t = i / n
+        if i % 8 == 0:
+            bp.set(curve_at([(0.0, 4200), (0.4, 2600), (1.0, 1200)], t), 1.5)
+        x = bp(rng.random() * 2 - 1)
+        out.append(x * curve_at([(0.0, 0.0), (0.18, 1.0), (0.5, 0.6), (1.0, 0.0)], t))
+    return out
+
+
+def clink():
+    """A mug landing on a hard floor: the bright ring of thick china, a knock under it and a tiny rattle."""
+    rng = random.Random(22)
+    out = partials_tone(2350.0, 0.45, [(1.0, 0.8, 0.09), (1.47, 0.5, 0.06), (2.09, 0.35, 0.04), (2.96, 0.2, 0.03)],
+                        attack=0.0008)
+    knock = partials_tone(320.0, 0.08, [(1.0, 1.0, 0.018), (2.3, 0.4, 0.01)], attack=0.0005)
+    mix_into(out, knock, 0, gain=0.9)
+    # It settles with a second, smaller clink as it rocks on its rim.
+    mix_into(out, partials_tone(2390.0, 0.2, [(1.0, 0.5, 0.05), (1.47, 0.3, 0.03)], attack=0.0008), seconds(0.09),
+             gain=0.45)
+    tick = filtered([rng.random() * 2 - 1 for _ in range(seconds(0.01))], Biquad("high", 3000, 0.7))
+    mix_into(out, [x * 0.5 for x in tick], 0)
+    return fade_in(out)
+
+
+def clack():
+    """A pen or a plastic toy on a wooden floor: a dry, hollow double tap."""
+    rng = random.Random(23)
+    out = silence(0.2)
+    for start, gain in ((0.0, 1.0), (0.055, 0.45)):
+        tap = partials_tone(1250.0, 0.06, [(1.0, 1.0, 0.012), (2.7, 0.5, 0.007), (4.1, 0.25, 0.004)], attack=0.0005)
+        noise = filtered([rng.random() * 2 - 1 for _ in range(seconds(0.02))], Biquad("band", 3500, 1.2))
+        for i in range(len(noise)):
+            tap[i] += noise[i] * math.exp(-i / (0.003 * RATE)) * 0.6
+        mix_into(out, tap, seconds(start), gain=gain)
+    return fade_in(out)
+
+
+def thud():
+    """A plant pot landing: a dull low knock of earthenware with a crumble of soil after it."""
+    rng = random.Random(24)
+    n = seconds(0.4)
+    lp = Biquad("low", 900, 0.7)
+    soil = Biquad("band", 2200, 0.9)
+    phase = 0.0
+    out = []
+    for i in range(n):
+        t = i / RATE
+        freq = 90.0 + 130.0 * math.exp(-t / 0.02)
+        phase += TAU * freq / RATE
+        body = math.sin(phase) * math.exp(-t / 0.07)
+        knock = lp(rng.random() * 2 - 1) * math.exp(-t / 0.012)
+        crumble = soil(rng.random() * 2 - 1) * (0.25 * math.exp(-((t - 0.09) / 0.06) ** 2)) * (rng.random() < 0.3)
+        out.append(body + knock * 0.8 + crumble)
+    fade = seconds(0.03)
+    for i in range(fade):
+        out[n - 1 - i] *= i / fade
+    return out
+
+
 def shower():
     """Running water: bright, steady noise with a slow wobble and scattered droplets; 2 s loop."""
     rng = random.Random(6)
@@ -393,8 +500,171 @@ def music():
     return out
 
 
+def paw_on_wood(seed):
+    """A soft padded tap on a wooden floor: a muffled knock (two low damped tones, the board) under a
+    short dull brush of noise (the pad), 90 ms. Each seed sets the board's pitch and the pad's grain."""
+    rng = random.Random(seed)
+    n = seconds(0.09)
+    board = 190.0 + 60.0 * rng.random()
+    lp = Biquad("low", 900 + 500 * rng.random(), 0.7)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        knock = math.sin(TAU * board * t) * math.exp(-t / 0.018) + 0.4 * math.sin(TAU * board * 2.3 * t) * math.exp(-t / 0.008)
+        pad = lp(rng.random() * 2 - 1) * math.exp(-t / 0.012)
+        onset = min(1.0, i / seconds(0.002))
+        out.append((0.8 * knock + 0.9 * pad) * onset)
+    return out
+
+
+def paw_on_grass(seed):
+    """A paw pressing into grass: a quick swish of bright band-passed noise, blades brushing in a few
+    crackles, and a faint soft thud under it, 140 ms."""
+    rng = random.Random(seed)
+    n = seconds(0.14)
+    band = Biquad("band", 2800 + 1400 * rng.random(), 0.9)
+    high = Biquad("high", 1200, 0.7)
+    thud = Biquad("low", 250, 0.7)
+    crackles = [seconds(0.01 + 0.09 * rng.random()) for _ in range(5)]
+    out = []
+    for i in range(n):
+        t = i / RATE
+        swish = band(high(rng.random() * 2 - 1)) * curve_at([(0.0, 0.0), (0.015, 1.0), (0.05, 0.55), (0.14, 0.0)], t)
+        blip = sum(math.exp(-(i - c) / seconds(0.002)) for c in crackles if i >= c) * (rng.random() * 2 - 1) * 0.5
+        low = thud(rng.random() * 2 - 1) * math.exp(-t / 0.02) * 0.8
+        out.append(swish + blip + low)
+def sustained_tone(freq, duration, partials, attack=0.06, release=0.2, vibrato=0.004, rate=5.0):
+    """A held, breathy-free tone (flute- or pad-like): sine partials (ratio, amplitude) under one
+    envelope, with a gentle vibrato that starts after the attack."""
+    n = seconds(duration)
+    env = envelope(n, attack, release, curve=1.5)
+    out = [0.0] * n
+    phase = 0.0
+    for i in range(n):
+        t = i / RATE
+        depth = vibrato * smoothstep(attack, attack + 0.25, t)
+        phase += TAU * freq * (1.0 + depth * math.sin(TAU * rate * t)) / RATE
+        out[i] = env[i] * sum(amp * math.sin(phase * ratio) for ratio, amp in partials)
+    return out
+
+
+def house_music():
+    """A calm 3/4 waltz in F major at 105 bpm for the house, distinct from the menu's 4/4 tune: a
+    flute-like melody over harp-like chord plucks on beats two and three and a soft bass on one. Eight
+    bars: F Dm Bb C F Am Bb C, the last bar leading back to the first."""
+    beat = 60.0 / 105.0
+    bars = 8
+    out = silence(bars * 3 * beat)
+
+    def at(bar, b):
+        return seconds((bar * 3 + b) * beat)
+
+    chords = [("F3", "A3", "C4"), ("D3", "F3", "A3"), ("A#2", "D3", "F3"), ("C3", "E3", "G3"),
+              ("F3", "A3", "C4"), ("A2", "C3", "E3"), ("A#2", "D3", "F3"), ("C3", "E3", "G3")]
+    roots = ["F2", "D2", "A#1", "C2", "F2", "A1", "A#1", "C2"]
+    harp = [(1.0, 1.0, 0.6), (2.0, 0.35, 0.3), (3.0, 0.12, 0.15), (4.0, 0.05, 0.1)]
+    bass = [(1.0, 1.0, 0.8), (2.0, 0.4, 0.35), (3.0, 0.12, 0.2)]
+    for bar, chord in enumerate(chords):
+        mix_into(out, partials_tone(note_hz(roots[bar]) * 2, 1.6, bass, attack=0.012), at(bar, 0), gain=0.5, wrap=True)
+        for b in (1, 2):
+            for k, name in enumerate(chord):
+                tone = partials_tone(note_hz(name) * 2, 1.2, harp, attack=0.004)
+                mix_into(out, tone, at(bar, b) + seconds(0.02 * k), gain=0.13, wrap=True)
+
+    # (bar, beat, note, beats)
+    tune = [
+        (0, 0, "A4", 1), (0, 1, "C5", 1), (0, 2, "F5", 1),
+        (1, 0, "E5", 2), (1, 2, "D5", 1),
+        (2, 0, "D5", 1), (2, 1, "F5", 1), (2, 2, "D5", 1),
+        (3, 0, "C5", 3),
+        (4, 0, "A4", 1), (4, 1, "C5", 1), (4, 2, "F5", 1),
+        (5, 0, "G5", 1.5), (5, 1.5, "F5", 0.5), (5, 2, "E5", 1),
+        (6, 0, "D5", 1), (6, 1, "F5", 1), (6, 2, "A#4", 1),
+        (7, 0, "C5", 2), (7, 2, "G4", 1),
+    ]
+    flute = [(1.0, 1.0), (2.0, 0.22), (3.0, 0.07)]
+    for bar, b, name, beats in tune:
+        dur = beats * beat + 0.12
+        mix_into(out, sustained_tone(note_hz(name), dur, flute, release=min(0.25, dur * 0.4)), at(bar, b),
+                 gain=0.34, wrap=True)
+    return out
+
+
+def clock():
+    """A living-room wall clock: a wooden tick and a slightly lower tock, one a second, each ringing
+    briefly in the case, over the faint whirr of the works. Two seconds, seamless."""
+    rng = random.Random(11)
+    n = seconds(2.0)
+    whirr = filtered([rng.random() * 2 - 1 for _ in range(n)], Biquad("band", 1800, 0.8), circular=True)
+    out = [0.04 * x for x in whirr]
+    for start, freq in ((0.0, 2600.0), (1.0, 2150.0)):
+        body = partials_tone(freq, 0.16, [(1.0, 1.0, 0.012), (1.52, 0.6, 0.02), (2.9, 0.3, 0.006),
+                                          (0.31, 0.5, 0.04)], attack=0.0006)
+        tick = [rng.random() * 2 - 1 for _ in range(seconds(0.01))]
+        tick = [x * math.exp(-i / (0.0015 * RATE)) for i, x in enumerate(filtered(tick, Biquad("high", 3000, 0.7)))]
+        mix_into(out, body, seconds(start) + 8, wrap=True)
+        mix_into(out, tick, seconds(start) + 8, gain=0.7, wrap=True)
+    return out
+
+
+def birds():
+    """A garden: a few small birds chirping at different pitches and rhythms over a soft breeze in
+    the leaves. Six seconds, seamless (everything that rings past the end wraps to the start)."""
+    rng = random.Random(12)
+    length = 6.0
+    n = seconds(length)
+    leaves = filtered([rng.random() * 2 - 1 for _ in range(n)], Biquad("high", 900, 0.6), Biquad("low", 5000, 0.7),
+                      circular=True)
+    out = [0.05 * x * (0.7 + 0.3 * math.sin(TAU * t / length)) for x, t in ((leaves[i], i / RATE) for i in range(n))]
+
+    def chirp(f0, f1, dur, wobble):
+        m = seconds(dur)
+        res, phase = [], 0.0
+        for i in range(m):
+            u = i / m
+            f = f0 + (f1 - f0) * u + wobble * math.sin(TAU * 28.0 * u * dur)
+            phase += TAU * f / RATE
+            env = math.sin(math.pi * u) ** 1.5
+            res.append(env * (math.sin(phase) + 0.12 * math.sin(2 * phase)))
+        return res
+
+    # Each bird: base pitch, a phrase of chirps, when its phrases start.
+    singers = [(3600.0, [0.35, 2.6, 4.4]), (2700.0, [1.2, 3.7]), (4600.0, [0.05, 2.0, 5.1])]
+    for base, starts in singers:
+        for start in starts:
+            t = start
+            for _ in range(rng.randint(2, 5)):
+                dur = rng.uniform(0.05, 0.11)
+                up = rng.random() < 0.6
+                f0 = base * rng.uniform(0.85, 1.0)
+                f1 = f0 * (rng.uniform(1.15, 1.45) if up else rng.uniform(0.7, 0.85))
+                mix_into(out, chirp(f0, f1, dur, base * 0.03), seconds(t), gain=rng.uniform(0.45, 0.8), wrap=True)
+                t += dur + rng.uniform(0.03, 0.12)
+    return out
+
+
+def fridge():
+    """A kitchen fridge's hum: mains hum and its harmonics under a soft rush of the compressor, with a
+    slow swell. Two seconds, seamless (whole cycles and circular filtering)."""
+    rng = random.Random(13)
+    n = seconds(2.0)
+    rush = filtered([rng.random() * 2 - 1 for _ in range(n)], Biquad("low", 400, 0.8), Biquad("high", 60, 0.7),
+                    circular=True)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        hum = (math.sin(TAU * 50 * t) + 0.6 * math.sin(TAU * 100 * t) + 0.25 * math.sin(TAU * 150 * t) +
+               0.12 * math.sin(TAU * 300 * t))
+        swell = 0.85 + 0.15 * math.sin(TAU * t / 2.0)
+        out.append((0.5 * hum + 1.6 * rush[i]) * swell)
+    return out
+
+
 SOUNDS = {
     "meow": (meow, 0.85),
+    "meow2": (meow2, 0.8),
+    "meow3": (meow3, 0.85),
+    "meow4": (meow4, 0.8),
     "purr": (purr, 0.6),
     "click": (click, 0.7),
     "chime": (chime, 0.8),
@@ -403,7 +673,21 @@ SOUNDS = {
     "coin": (coin, 0.65),
     "thump": (thump, 0.9),
     "shower": (shower, 0.5),
+    "swipe": (swipe, 0.55),
+    "clink": (clink, 0.7),
+    "clack": (clack, 0.7),
+    "thud": (thud, 0.8),
     "music": (music, 0.5),
+    "step_wood1": (lambda: paw_on_wood(11), 0.45),
+    "step_wood2": (lambda: paw_on_wood(12), 0.45),
+    "step_wood3": (lambda: paw_on_wood(13), 0.45),
+    "step_grass1": (lambda: paw_on_grass(21), 0.4),
+    "step_grass2": (lambda: paw_on_grass(22), 0.4),
+    "step_grass3": (lambda: paw_on_grass(23), 0.4),
+    "house_music": (house_music, 0.5),
+    "clock": (clock, 0.6),
+    "birds": (birds, 0.55),
+    "fridge": (fridge, 0.45),
 }
 
 

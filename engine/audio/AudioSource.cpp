@@ -41,6 +41,11 @@ void AudioSource::PlayOneShot(std::string_view clipName, float volumeScale) {
     system.StartVoice(*this, c, pitch, volumeScale, false, true);
 }
 
+void AudioSource::PlayOneShot(const AudioClip& clip, float volumeScale) {
+    if (!CanPlay("play a one-shot") || !clip.IsLoaded()) return;
+    FindSystem()->StartVoice(*this, clip, pitch, volumeScale, false, true);
+}
+
 void AudioSource::Stop() {
     if (m_System) m_System->StopVoices(*this);
 }
@@ -80,6 +85,10 @@ PURRVALE_REGISTER(AudioSource) {
     type.Field("loop", &AudioSource::loop);
     type.Field("playOnAwake", &AudioSource::playOnAwake);
     type.Field("mute", &AudioSource::mute);
+    type.Field("bus", &AudioSource::bus);
+    type.Field("spatial", &AudioSource::spatial);
+    type.Field("minDistance", &AudioSource::minDistance);
+    type.Field("maxDistance", &AudioSource::maxDistance);
     type.Operation("Play", &AudioSource::Play);
     type.Operation("Stop", &AudioSource::Stop);
     type.Operation("Pause", &AudioSource::Pause);

@@ -64,12 +64,12 @@ KeyCode SdlInputDevice::MapScancode(int scancode) {
 glm::vec2 SdlInputDevice::WindowPointToScreen(float x, float y) const {
     const glm::vec2 scale = m_Window.PixelScale();
     const float height = static_cast<float>(m_Window.DrawableSize().y);
-    return {x * scale.x, height - y * scale.y};
+    return glm::vec2(x * scale.x, height - y * scale.y) - glm::vec2(m_Window.View().origin);
 }
 
 glm::vec2 SdlInputDevice::TouchPointToScreen(float x, float y) const {
     const glm::vec2 size(m_Window.DrawableSize());
-    return {x * size.x, (1.0f - y) * size.y};
+    return glm::vec2(x * size.x, (1.0f - y) * size.y) - glm::vec2(m_Window.View().origin);
 }
 
 int SdlInputDevice::FingerIndex(int64_t sdlFinger) const {

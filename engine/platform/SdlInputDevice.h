@@ -29,9 +29,10 @@ public:
     /// keyboard); KeyCode::None for keys the engine does not name.
     static KeyCode MapScancode(int scancode);
 
-    /// A window point (SDL: origin top left, in points) in screen pixels (origin bottom left).
+    /// A window point (SDL: origin top left, in points) in screen pixels (origin at the bottom left
+    /// of the window's game view, so a bar below the view is at negative heights).
     glm::vec2 WindowPointToScreen(float x, float y) const;
-    /// A touch position (SDL: 0..1 across the window, from the top left) in screen pixels.
+    /// A touch position (SDL: 0..1 across the window, from the top left) in screen pixels (as above).
     glm::vec2 TouchPointToScreen(float x, float y) const;
 
     /// Fingers SDL reports as down now.

@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
@@ -62,6 +63,8 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, settings.highDpi ? "0" : "1");
+    // Read when the window is made: a phone then keeps the game in the orientations named.
+    if (!settings.orientations.empty()) SDL_SetHint(SDL_HINT_ORIENTATIONS, settings.orientations.c_str());
 
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     const bool haveDisplay = EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
@@ -158,6 +161,13 @@ void Window::RefreshSizes() {
     if (size != m_Size || drawable != m_DrawableSize) m_Resized = true;
     m_Size = size;
     m_DrawableSize = drawable;
+}
+
+GameView Window::GameViewFor(glm::ivec2 drawable) {
+    const glm::ivec2 size(std::max(drawable.x, 0), std::max(drawable.y, 0));
+    if (size.x <= 0 || size.y <= 0 || float(size.x) >= kNarrowestAspect * float(size.y)) return {{0, 0}, size};
+    const int height = std::max(1, static_cast<int>(std::floor(float(size.x) / kNarrowestAspect)));
+    return {{0, (size.y - height) / 2}, {size.x, height}};
 }
 
 glm::vec2 Window::PixelScale() const {

@@ -26,9 +26,19 @@ struct WindowSettings {
     bool hidden = false;
     /// Multisampling of the default framebuffer; 0 turns it off.
     int msaaSamples = 0;
+    /// The orientations a phone may turn the window to (SDL's list: "LandscapeLeft LandscapeRight",
+    /// "Portrait", ...); empty leaves the platform's default. Desktop windows ignore it.
+    std::string orientations = "LandscapeLeft LandscapeRight";
     /// Ask for OpenGL ES 3.0 instead of desktop OpenGL 3.3 core (what phones run). When the desktop
     /// context cannot be made, ES is tried anyway.
     bool preferGlEs = false;
+};
+
+/// The part of the drawable the game draws in and takes input in: pixels from the bottom left.
+struct GameView {
+    glm::ivec2 origin{0};
+    glm::ivec2 size{0};
+    friend bool operator==(const GameView&, const GameView&) = default;
 };
 
 /// One window with its GL context. Open it once; everything else assumes it is open.
@@ -71,6 +81,12 @@ public:
     glm::ivec2 Size() const { return m_Size; }
     /// Size of the drawable in pixels: what the renderer draws and what screen positions are in.
     glm::ivec2 DrawableSize() const { return m_DrawableSize; }
+    /// The game is laid out for shapes from 4:3 to the widest phones. A drawable narrower than 4:3 (a
+    /// portrait desktop window) shows the game in the widest 4:3 strip across its middle, with bars
+    /// above and below; any other drawable is used whole.
+    static constexpr float kNarrowestAspect = 4.0f / 3.0f;
+    static GameView GameViewFor(glm::ivec2 drawable);
+    GameView View() const { return GameViewFor(m_DrawableSize); }
     /// Drawable pixels per window point, horizontally and vertically.
     glm::vec2 PixelScale() const;
     /// True when the size changed during the last PumpEvents.

@@ -11,11 +11,13 @@ namespace engine {
 
 enum class FontStyle : uint8_t { Regular, Bold };
 
-/// One line of laid-out text: bytes [begin, end) of the text and its width in pixels.
+/// One line of laid-out text: bytes [begin, end) of the text and its width in pixels (an ellipsis
+/// drawn after the bytes included).
 struct TextLine {
     uint32_t begin = 0;
     uint32_t end = 0;
     float width = 0.0f;
+    bool ellipsis = false;  // the text goes on past `end`, but not in this box: "…" is drawn after it
 };
 
 /// Text sizes are em sizes in pixels (as in style sheets): a size of 32 makes "M" about 23 pixels

@@ -222,24 +222,121 @@ void UiDrawList::DrawText(const Rect& rect, std::string_view utf8, float size, c
 void UiDrawList::DrawText(const Rect& rect, std::string_view utf8, const TextStyle& style) {
     if (!m_Font || utf8.empty() || style.size <= 0.0f || style.color.a <= 0.0f) return;
     BeginShape(nullptr);
+    const float size = LayOut(rect, utf8, style).size;
     if (style.effect != TextEffect::None && style.effectColor.a > 0.0f) {
+        // The effect keeps its distance when the text shrinks to fit: it is there to be seen.
         const float d = style.effectDistance > 0.0f ? style.effectDistance : std::max(1.0f, std::round(style.size / 16.0f));
         if (style.effect == TextEffect::Shadow) {
-            EmitText(rect, utf8, style, style.effectColor, {d, -d});
+            EmitText(rect, utf8, style, size, style.effectColor, {d, -d});
         } else {
             // Eight copies around the letters; drawn first, so the letters cover their inner edges.
             const glm::vec2 offsets[8] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-d, -d}, {d, -d}, {-d, d}, {d, d}};
-            for (const glm::vec2& o : offsets) EmitText(rect, utf8, style, style.effectColor, o * (o.x != 0 && o.y != 0 ? 0.7071f : 1.0f));
+            for (const glm::vec2& o : offsets)
+                EmitText(rect, utf8, style, size, style.effectColor, o * (o.x != 0 && o.y != 0 ? 0.7071f : 1.0f));
         }
     }
-    EmitText(rect, utf8, style, style.color, {0.0f, 0.0f});
+    EmitText(rect, utf8, style, size, style.color, {0.0f, 0.0f});
 }
 
-void UiDrawList::EmitText(const Rect& rect, std::string_view utf8, const TextStyle& style, const Color& color,
+namespace {
+
+constexpr uint32_t kEllipsis = 0x2026;
+
+} // namespace
+
+glm::vec2 UiDrawList::LinesExtent(float size, float lineSpacing) const {
+    float widest = 0.0f;
+    for (const TextLine& line : m_Lines) widest = std::max(widest, line.width);
+    const float lineHeight = m_Font->LineHeight(size) * lineSpacing;
+    return {widest, static_cast<float>(m_Lines.size() - 1) * lineHeight + (m_Font->Ascent(size) - m_Font->Descent(size))};
+}
+
+void UiDrawList::EndWithEllipsis(size_t index, std::string_view utf8, float size, FontStyle fontStyle, float width) {
+    TextLine& line = m_Lines[index];
+    const uint32_t mark = m_Font->HasGlyph(kEllipsis) ? kEllipsis : uint32_t('.');
+    const float markWidth = m_Font->Advance(mark, 0, size, fontStyle) * (mark == kEllipsis ? 1.0f : 3.0f);
+    // Whole code points from the start while they and the mark fit; trailing spaces go.
+    float pen = 0.0f;
+    uint32_t previous = 0, end = line.begin;
+    float endWidth = 0.0f;
+    for (size_t pos = line.begin; pos < line.end;) {
+        const uint32_t c = Font::DecodeUtf8(utf8, pos);
+        if (c == '\r') continue;
+        pen += m_Font->Advance(c, previous, size, fontStyle);
+        previous = c;
+        if (pen + markWidth > width) break;
+        if (c != ' ') {
+            end = static_cast<uint32_t>(pos);
+            endWidth = pen;
+        }
+    }
+    line.end = end;
+    line.width = endWidth + markWidth;
+    line.ellipsis = true;
+}
+
+TextFit UiDrawList::LayOut(const Rect& rect, std::string_view utf8, const TextStyle& style) {
+    TextFit fit;
+    fit.size = style.size;
+    const float wrapWidth = style.wrap ? rect.width : 0.0f;
+    m_Font->BreakLines(utf8, style.size, style.fontStyle, wrapWidth, m_Lines);
+    fit.extent = LinesExtent(style.size, style.lineSpacing);
+    const bool isBox = rect.width >= 1.0f && rect.height >= 1.0f;
+    // Half a pixel of slack: a text measured to the box's own width is not pushed down a size.
+    const auto fits = [&](glm::vec2 extent) { return extent.x <= rect.width + 0.5f && extent.y <= rect.height + 0.5f; };
+    if (!style.bestFit || !isBox || fits(fit.extent)) return fit;
+
+    const float smallest = std::min(style.minSize > 0.0f ? style.minSize : style.size * 0.5f, style.size);
+    // The largest size that fits, to a tenth of a pixel; wrapping makes "fits" all but monotonic in
+    // the size, and a search that settles on a size which fits is all that matters.
+    float low = smallest, high = style.size;
+    m_Font->BreakLines(utf8, low, style.fontStyle, wrapWidth, m_Lines);
+    bool lowFits = fits(LinesExtent(low, style.lineSpacing));
+    if (lowFits) {
+        while (high - low > 0.1f) {
+            const float mid = 0.5f * (low + high);
+            m_Font->BreakLines(utf8, mid, style.fontStyle, wrapWidth, m_Lines);
+            if (fits(LinesExtent(mid, style.lineSpacing))) low = mid;
+            else high = mid;
+        }
+        // Whole tenths keep one text at one size frame after frame.
+        fit.size = std::floor(low * 10.0f) / 10.0f;
+        m_Font->BreakLines(utf8, fit.size, style.fontStyle, wrapWidth, m_Lines);
+        fit.extent = LinesExtent(fit.size, style.lineSpacing);
+        return fit;
+    }
+
+    // Too long even at the smallest size: keep the lines that fit (at least one), end the last kept
+    // one with an ellipsis when text follows it, and cut any line still wider than the box.
+    fit.size = smallest;
+    const float lineHeight = m_Font->LineHeight(smallest) * style.lineSpacing;
+    const float firstHeight = m_Font->Ascent(smallest) - m_Font->Descent(smallest);
+    size_t keep = 1;
+    if (lineHeight > 0.0f)
+        keep = std::max<size_t>(1, static_cast<size_t>(std::floor((rect.height + 0.5f - firstHeight) / lineHeight)) + 1);
+    if (rect.height + 0.5f < firstHeight) keep = 1;
+    fit.truncated = keep < m_Lines.size();
+    if (keep < m_Lines.size()) {
+        m_Lines.resize(keep);
+        EndWithEllipsis(keep - 1, utf8, smallest, style.fontStyle, rect.width);
+    }
+    for (size_t i = 0; i < m_Lines.size(); ++i) {
+        if (m_Lines[i].width <= rect.width + 0.5f) continue;
+        EndWithEllipsis(i, utf8, smallest, style.fontStyle, rect.width);
+        fit.truncated = true;
+    }
+    fit.extent = LinesExtent(smallest, style.lineSpacing);
+    return fit;
+}
+
+TextFit UiDrawList::FitText(const Rect& rect, std::string_view utf8, const TextStyle& style) {
+    if (!m_Font || utf8.empty() || style.size <= 0.0f) return {};
+    return LayOut(rect, utf8, style);
+}
+
+void UiDrawList::EmitText(const Rect& rect, std::string_view utf8, const TextStyle& style, float size, const Color& color,
                           glm::vec2 offset) {
     const Font& font = *m_Font;
-    const float size = style.size;
-    font.BreakLines(utf8, size, style.fontStyle, style.wrap ? rect.width : 0.0f, m_Lines);
     const float lineHeight = font.LineHeight(size) * style.lineSpacing;
     const float ascent = font.Ascent(size), descent = font.Descent(size);
     const float blockHeight = static_cast<float>(m_Lines.size() - 1) * lineHeight + (ascent - descent);
@@ -251,6 +348,7 @@ void UiDrawList::EmitText(const Rect& rect, std::string_view utf8, const TextSty
     float baseline = std::round(top - ascent) + offset.y;
     const uint32_t packed = PackColor(color);
     const glm::vec4 noShape(0.0f, 0.0f, 1.0f, 1.0f);
+    const bool hasEllipsis = font.HasGlyph(kEllipsis);
     for (const TextLine& line : m_Lines) {
         float pen = rect.x;
         if (column == 1) pen = rect.Centre().x - line.width * 0.5f;
@@ -258,9 +356,7 @@ void UiDrawList::EmitText(const Rect& rect, std::string_view utf8, const TextSty
         pen = std::round(pen) + offset.x;
         uint32_t previous = 0;
         const std::string_view text = utf8.substr(line.begin, line.end - line.begin);
-        for (size_t pos = 0; pos < text.size();) {
-            const uint32_t c = Font::DecodeUtf8(text, pos);
-            if (c == '\r') continue;
+        const auto glyph = [&](uint32_t c) {
             const float advance = font.Advance(c, previous, size, style.fontStyle);
             // Kerning moves this glyph; the advance after it is its own width.
             const float kern = previous ? advance - font.Advance(c, 0, size, style.fontStyle) : 0.0f;
@@ -282,6 +378,15 @@ void UiDrawList::EmitText(const Rect& rect, std::string_view utf8, const TextSty
             }
             pen += advance - kern;
             previous = c;
+        };
+        for (size_t pos = 0; pos < text.size();) {
+            const uint32_t c = Font::DecodeUtf8(text, pos);
+            if (c != '\r') glyph(c);
+        }
+        if (line.ellipsis) {
+            previous = 0;
+            if (hasEllipsis) glyph(kEllipsis);
+            else for (int i = 0; i < 3; ++i) glyph('.');
         }
         baseline -= lineHeight;
     }

@@ -32,6 +32,20 @@ struct TextStyle {
     TextEffect effect = TextEffect::None;
     Color effectColor{0.0f, 0.0f, 0.0f, 0.8f};
     float effectDistance = 0.0f;      // pixels; 0 picks one from the size
+    /// Keeps the text inside its rectangle: when it does not fit at `size`, the largest size down
+    /// to `minSize` (0: half of `size`) at which it does; at the smallest, lines past the bottom go
+    /// and a line that still runs out ends in an ellipsis. Rectangles under 1 pixel wide or high
+    /// are taken as points to draw at, not boxes, and the text is drawn as it is.
+    bool bestFit = false;
+    float minSize = 0.0f;
+};
+
+/// How a text was laid out in its rectangle: the size used, the extent of its lines, and whether
+/// some of it was left out (lines dropped or cut short with an ellipsis).
+struct TextFit {
+    float size = 0.0f;
+    glm::vec2 extent{0.0f};
+    bool truncated = false;
 };
 
 /// How much of an image shows, for progress bars and timers.
@@ -85,6 +99,10 @@ public:
     void DrawText(const Rect& rect, std::string_view utf8, const TextStyle& style);
     /// Width of the widest line and height of the lines, wrapped at `wrapWidth` when above 0.
     glm::vec2 MeasureText(std::string_view utf8, const TextStyle& style, float wrapWidth = 0.0f);
+    /// Lays `utf8` out in `rect` as DrawText would (wrapping, best fit) without drawing it.
+    TextFit FitText(const Rect& rect, std::string_view utf8, const TextStyle& style);
+    /// The lines the last FitText, MeasureText or DrawText laid out.
+    const std::vector<TextLine>& Lines() const { return m_Lines; }
 
     /// Later commands draw only inside `rect` (and inside any scissor pushed before).
     void PushScissor(const Rect& rect);
@@ -101,7 +119,14 @@ private:
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c);
     void AddQuad(const Rect& rect, const Rect& uv, uint32_t color, float radius, float mode);
     void AddRadialFill(const Rect& rect, const Rect& uv, uint32_t color, const ImageFill& fill, float mode);
-    void EmitText(const Rect& rect, std::string_view utf8, const TextStyle& style, const Color& color, glm::vec2 offset);
+    /// Leaves the lines to draw in m_Lines.
+    TextFit LayOut(const Rect& rect, std::string_view utf8, const TextStyle& style);
+    glm::vec2 LinesExtent(float size, float lineSpacing) const;
+    /// Cuts m_Lines[index] so that it and an ellipsis fit in `width`.
+    void EndWithEllipsis(size_t index, std::string_view utf8, float size, FontStyle fontStyle, float width);
+    /// Draws m_Lines at `size` as LayOut left them.
+    void EmitText(const Rect& rect, std::string_view utf8, const TextStyle& style, float size, const Color& color,
+                  glm::vec2 offset);
 
     const Font* m_Font;
     std::vector<UiVertex> m_Vertices;

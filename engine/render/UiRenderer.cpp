@@ -40,7 +40,7 @@ void UiRenderer::Destroy() {
     m_Program.Destroy();
 }
 
-int UiRenderer::Draw(const UiDrawList& list, glm::ivec2 screenSize) {
+int UiRenderer::Draw(const UiDrawList& list, glm::ivec2 screenSize, glm::ivec2 origin) {
     if (!m_Program.IsBuilt() || list.Indices().empty() || screenSize.x <= 0 || screenSize.y <= 0) return 0;
     glBindVertexArray(m_Vao);
     // Orphan and refill: the driver hands a fresh buffer rather than waiting for last frame's draws.
@@ -56,7 +56,7 @@ int UiRenderer::Draw(const UiDrawList& list, glm::ivec2 screenSize) {
 
     m_Program.Use();
     glUniform2f(m_ScreenSizeLocation, static_cast<float>(screenSize.x), static_cast<float>(screenSize.y));
-    glViewport(0, 0, screenSize.x, screenSize.y);
+    glViewport(origin.x, origin.y, screenSize.x, screenSize.y);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -73,7 +73,7 @@ int UiRenderer::Draw(const UiDrawList& list, glm::ivec2 screenSize) {
             scissorOn = true;
             const int x0 = static_cast<int>(std::floor(batch.scissor.x)), y0 = static_cast<int>(std::floor(batch.scissor.y));
             const int x1 = static_cast<int>(std::ceil(batch.scissor.Right())), y1 = static_cast<int>(std::ceil(batch.scissor.Top()));
-            glScissor(x0, y0, x1 - x0, y1 - y0);
+            glScissor(origin.x + x0, origin.y + y0, x1 - x0, y1 - y0);
         } else if (scissorOn) {
             glDisable(GL_SCISSOR_TEST);
             scissorOn = false;

@@ -22,7 +22,8 @@ public:
     void Destroy();
 
     /// Draws over whatever is in the framebuffer; returns the number of draw calls.
-    int Draw(const UiDrawList& list, glm::ivec2 screenSize);
+    /// `origin`: where the list's (0, 0) is in the window's pixels (a letterboxed view's corner).
+    int Draw(const UiDrawList& list, glm::ivec2 screenSize, glm::ivec2 origin = glm::ivec2(0));
     const Texture& Atlas() const { return m_Atlas; }
 
 private:

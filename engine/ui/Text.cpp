@@ -5,8 +5,7 @@
 
 namespace engine {
 
-void Text::Paint(UiDrawList& list, const Rect& pixels, glm::vec2 pixelScale, const Color& drawColor, RenderSystem*) {
-    if (text.empty()) return;
+TextStyle Text::StyleAt(glm::vec2 pixelScale, const Color& drawColor) const {
     TextStyle style;
     style.size = fontSize * pixelScale.y;
     style.color = drawColor;
@@ -19,7 +18,14 @@ void Text::Paint(UiDrawList& list, const Rect& pixels, glm::vec2 pixelScale, con
     // The effect fades with the text, so a hidden panel's outlines go with it.
     style.effectColor.a *= drawColor.a;
     style.effectDistance = effectDistance * pixelScale.y;
-    list.DrawText(pixels, text, style);
+    style.bestFit = bestFit;
+    style.minSize = minFontSize * pixelScale.y;
+    return style;
+}
+
+void Text::Paint(UiDrawList& list, const Rect& pixels, glm::vec2 pixelScale, const Color& drawColor, RenderSystem*) {
+    if (text.empty()) return;
+    list.DrawText(pixels, text, StyleAt(pixelScale, drawColor));
 }
 
 PURRVALE_REGISTER(Text) {
@@ -33,6 +39,8 @@ PURRVALE_REGISTER(Text) {
     type.Field("effect", &Text::effect);
     type.Field("effectColor", &Text::effectColor);
     type.Field("effectDistance", &Text::effectDistance);
+    type.Field("bestFit", &Text::bestFit);
+    type.Field("minFontSize", &Text::minFontSize);
     type.Operation("SetText", &Text::SetText);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/reflect/Registry.h"
 #include "engine/data/FieldCodecs.h"
 #include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -22,6 +23,7 @@
 #include "game/progression/SavedProgress.h"
 #include "game/progression/SceneSwitch.h"
 #include "game/progression/TargetChanger.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -98,6 +100,8 @@ void UIManager::Start() {
         SetShown(SkateBoard, true);
         FillSkateTargets(level);
     }
+    if (std::find(CatButtonsHiddenIn.begin(), CatButtonsHiddenIn.end(), level) != CatButtonsHiddenIn.end())
+        for (const engine::Ref<engine::GameObject>& button : CatButtons) SetShown(button, false);
 }
 
 void UIManager::FillSkateTargets(int level) {
@@ -149,7 +153,11 @@ void UIManager::Update() {
 void UIManager::HudFader() {
     const float target = isFocus ? 0.0f : 1.0f;
     const float step = GetWorld().GetClock().DeltaTime();
-    FadeTowards(ControlsGroup, target, step);
+    // A player on a gamepad has no use for the joystick and buttons drawn over the house; they come
+    // back with the next touch (and still take that touch while faded: the group keeps its hits).
+    const engine::Input* input = GetWorld().Service<engine::Input>();
+    const bool padInUse = input && input->LastDevice() == engine::InputDevice::Gamepad;
+    FadeTowards(ControlsGroup, padInUse ? 0.0f : target, step);
     FadeTowards(HUDIndicatorGroup, target, step);
 }
 
@@ -259,6 +267,8 @@ PURRVALE_REGISTER(UIManager) {
     type.Field("SkateBoard", &UIManager::SkateBoard);
     type.Field("JoyStick", &UIManager::JoyStick);
     type.Field("RunBtn", &UIManager::RunBtn);
+    type.Field("CatButtons", &UIManager::CatButtons);
+    type.Field("CatButtonsHiddenIn", &UIManager::CatButtonsHiddenIn);
     type.Field("ControlsGroup", &UIManager::ControlsGroup);
     type.Field("HUDIndicatorGroup", &UIManager::HUDIndicatorGroup);
     type.Field("RewardCoinsTxt", &UIManager::RewardCoinsTxt);

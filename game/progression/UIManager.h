@@ -25,7 +25,8 @@ class GameManager;
 class TargetChanger;
 
 /// Ticks twice over: the engine's per-frame call runs the countdown and rewrites its texts, the game
-/// manager's broadcast (while enabled) fades the on-screen controls. Initialised by the game manager
+/// manager's broadcast (while enabled) fades the on-screen controls (out while the player has no
+/// control or uses a gamepad, in again otherwise). Initialised by the game manager
 /// unless InitFromGameManager is off. Every scene reference is optional; a missing one is skipped.
 ///
 /// A level is left by unloading the active scene, starting a background load of the next one and
@@ -58,6 +59,10 @@ public:
     /// The virtual joystick's knob; its image and its pad's are switched off on the skateboard.
     engine::Ref<engine::Node> JoyStick;
     engine::Ref<engine::GameObject> RunBtn;
+    /// The cat's own buttons (meow, swipe), hidden at start in the levels of `CatButtonsHiddenIn`: those
+    /// where the cat does not roam and the mission's own controls take their place on the screen.
+    std::vector<engine::Ref<engine::GameObject>> CatButtons;
+    std::vector<int> CatButtonsHiddenIn;
     engine::Ref<engine::CanvasGroup> ControlsGroup;
     engine::Ref<engine::CanvasGroup> HUDIndicatorGroup;
     engine::Ref<engine::Text> RewardCoinsTxt;

@@ -109,6 +109,26 @@ TEST_F(UiDraw, LongTextWrapsInsideTheWidthUnlessWrappingIsOff) {
     }
 }
 
+TEST_F(UiDraw, BestFitDrawsALongOutlinedTextInsideItsBox) {
+    const Rect rect{60, 100, 240, 90};
+    TextStyle style;
+    style.size = 40.0f;
+    style.effect = TextEffect::Outline;
+    style.effectColor = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    style.bestFit = true;
+    style.minSize = 16.0f;
+    m_Render->Ui().DrawText(rect, "A very long level name that would never fit here", style);
+    Image image;
+    Draw(image);
+    const Box ink = Ink(image);
+    ASSERT_GT(ink.count, 300) << "the letters show";
+    // The outline reaches a couple of pixels past the letters.
+    EXPECT_GE(ink.minX, rect.x - 3);
+    EXPECT_LE(ink.maxX, rect.Right() + 3);
+    EXPECT_GE(ink.minY, rect.y - 3);
+    EXPECT_LE(ink.maxY, rect.Top() + 3);
+}
+
 TEST_F(UiDraw, OutlineAndShadowDrawTheirColourBesideTheLetters) {
     const Rect panel{50, 100, 540, 120};
     const glm::ivec4 grey(128, 128, 128, 255);
@@ -250,4 +270,85 @@ TEST(UiDrawList, ShapesAndTextShareBatchesUntilTheTextureOrScissorChanges) {
     list.Clear();
     EXPECT_TRUE(list.Batches().empty());
     EXPECT_TRUE(list.Vertices().empty());
+}
+
+TEST(UiDrawList, BestFitShrinksThenCutsLongTextsSoTheyStayInTheirBox) {
+    const engine::Font* font = engine::Font::Default();
+    ASSERT_NE(font, nullptr);
+    engine::UiDrawList list(font);
+    // Smallest: one line at the smallest size is taller than the box; it stays, whole, as the least
+    // there is to read.
+    enum class Expect { Kept, Shrunk, Cut, Smallest };
+    struct Case {
+        const char* what;
+        std::string text;
+        Rect box;
+        float size, minSize;
+        bool wrap;
+        Expect expect;
+    };
+    const std::string coins = "1234567890123";
+    const std::string german = "Die Katze springt auf das Sofa und holt sich das Wollknäuel vom Regal";
+    const Case cases[] = {
+        {"fits as it is", "Level 3", {0, 0, 300, 60}, 32, 0, true, Expect::Kept},
+        {"coin count on one line", coins, {0, 0, 200, 50}, 40, 0, false, Expect::Shrunk},
+        {"long name wraps at a smaller size", german, {0, 0, 420, 120}, 36, 14, true, Expect::Shrunk},
+        {"too tall for one line", "Play", {0, 0, 200, 30}, 40, 0, true, Expect::Shrunk},
+        {"one line cut at the smallest size", german, {0, 0, 200, 40}, 32, 24, false, Expect::Cut},
+        {"lines past the bottom dropped", german + " " + german, {0, 0, 260, 70}, 30, 20, true, Expect::Cut},
+        {"box shorter than the smallest line", "Ok then", {0, 0, 300, 8}, 30, 20, true, Expect::Smallest},
+        {"one word wider than the box", "Supercalifragilistic", {0, 0, 90, 200}, 30, 20, false, Expect::Cut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextStyle style;
+        style.size = c.size;
+        style.minSize = c.minSize;
+        style.wrap = c.wrap;
+        style.bestFit = false;
+        const engine::TextFit plain = list.FitText(c.box, c.text, style);
+        EXPECT_EQ(plain.size, c.size) << "no fitting unless asked";
+        style.bestFit = true;
+        const engine::TextFit fit = list.FitText(c.box, c.text, style);
+        const float smallest = c.minSize > 0 ? c.minSize : c.size * 0.5f;
+        EXPECT_GE(fit.size, smallest);
+        EXPECT_LE(fit.size, c.size);
+        EXPECT_LE(fit.extent.x, c.box.width + 0.5f) << "stays inside the width";
+        if (c.expect != Expect::Smallest) {
+            EXPECT_LE(fit.extent.y, c.box.height + 0.5f) << "stays inside the height";
+        }
+        EXPECT_EQ(fit.truncated, c.expect == Expect::Cut);
+        // What the lines hold, ellipses included, as read on screen.
+        std::string shown;
+        for (const engine::TextLine& line : list.Lines()) {
+            EXPECT_LE(line.width, c.box.width + 0.5f);
+            shown += c.text.substr(line.begin, line.end - line.begin) + (line.ellipsis ? "\u2026" : "") + "|";
+        }
+        switch (c.expect) {
+        case Expect::Kept:
+            EXPECT_EQ(fit.size, c.size);
+            break;
+        case Expect::Shrunk: {
+            EXPECT_LT(fit.size, c.size);
+            EXPECT_EQ(shown.find("\u2026"), std::string::npos) << shown;
+            // The largest size that fits, give or take the search's step.
+            TextStyle bigger = style;
+            bigger.bestFit = false;
+            bigger.size = fit.size + 0.5f;
+            const glm::vec2 over = list.FitText(c.box, c.text, bigger).extent;
+            EXPECT_TRUE(over.x > c.box.width + 0.5f || over.y > c.box.height + 0.5f) << "could have been larger";
+            break;
+        }
+        case Expect::Cut:
+            EXPECT_EQ(fit.size, smallest);
+            EXPECT_NE(shown.find("\u2026|"), std::string::npos) << "ends in an ellipsis: " << shown;
+            EXPECT_EQ(shown.compare(0, 2, c.text, 0, 2), 0) << "starts with the text's own start: " << shown;
+            break;
+        case Expect::Smallest:
+            EXPECT_EQ(fit.size, smallest);
+            EXPECT_EQ(shown, c.text + "|");
+            break;
+        }
+        EXPECT_EQ(list.FitText(c.box, c.text, style).size, fit.size) << "the same size every frame";
+    }
 }
