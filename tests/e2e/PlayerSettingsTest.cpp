@@ -63,7 +63,7 @@ TEST(PlayerSettings, ChangedInTheMenuTheyAreReadBackAndAppliedByTheNextRun) {
 
     auto second = RunPurrvale({"--headless", "--seconds", "1", "--data-dir", data.string()});
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_TRUE(second.Has("[info] settings: music 50 %, effects 100 %, camera speed 1.62, look inverted (" +
+    EXPECT_TRUE(second.Has("[info] settings: music 50 %, effects 100 %, camera speed 1.62, look inverted, render scale auto (" +
                            (data / "settings.json").string() + ")"))
         << second.out;
     EXPECT_EQ(second.out.find("[warning]"), std::string::npos) << second.out;
@@ -102,8 +102,25 @@ TEST(PlayerSettings, ADamagedFileStartsWithTheDefaultsAndOneMessageAndKeepsThePr
     EXPECT_EQ(CountLines(r.out, "[warning]", "settings.json"), 1) << r.out;
     EXPECT_EQ(CountLines(r.out, "[warning]", "musicVolume"), 1) << r.out;
     EXPECT_EQ(CountLines(r.out, "[warning]", "cameraSensitivity"), 1) << r.out;
-    EXPECT_TRUE(r.Has("[info] settings: music 100 %, effects 100 %, camera speed 1.00, look not inverted")) << r.out;
+    EXPECT_TRUE(r.Has("[info] settings: music 100 %, effects 100 %, camera speed 1.00, look not inverted, render scale auto")) << r.out;
     const nlohmann::json progress = ReadJson(data / "prefs.json");
     EXPECT_EQ(progress.value("Unlock_level", -1), 4);
     EXPECT_EQ(progress.value("coins", -1), 2500);
+}
+
+TEST(PlayerSettings, ClosingThePanelSavesThemEvenWhenTheProgramIsKilledAfterwards) {
+    const fs::path dir = FreshFolder("settings-killed");
+    const fs::path data = dir / "data";
+    const std::string menu = std::string("Canvas/") + kRows;
+    std::ofstream(dir / "change.txt") << "5.0 tap Canvas/Panel/SettingsBtn\n"
+                                      << "5.5 tap " << menu << "Effects/Slider\n"
+                                      << "6.0 tap Canvas/SettingsPanel/Screen/Box/CloseBtn\n";
+    // The run goes on far longer than the test waits: it never ends on its own, so nothing is
+    // written at its end; the kill comes seconds after the panel closed.
+    auto r = RunPurrvale({"--headless", "--seconds", "1000000", "--input", (dir / "change.txt").string(), "--data-dir",
+                          data.string()},
+                         15);
+    EXPECT_NE(r.exitCode, 0) << "the run was meant to be killed";
+    const nlohmann::json saved = ReadJson(data / "settings.json");
+    EXPECT_DOUBLE_EQ(saved.value("effectsVolume", -1.0), 0.5);
 }
