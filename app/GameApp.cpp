@@ -8,6 +8,7 @@
 #include "engine/tools/DebugUi.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/QuitRequest.h"
+#include "engine/platform/SdlGamepad.h"
 #include "engine/platform/SdlInputDevice.h"
 #include "engine/platform/UserDataFolder.h"
 #include "engine/platform/Window.h"
@@ -145,6 +146,9 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
     engine::FramePacer pacer;
     std::optional<engine::InputScript> script;
     if (!LoadScript(options, session, script)) return 2;
+    // Controller events go to the pads first; everything else on to the window's device.
+    engine::SdlGamepad pads(session.Input());
+    window.AddEventHook(pads);
     const std::vector<std::string> traced = SplitList(options.trace);
     double runTime = 0.0, nextTrace = 0.0;
     for (long frame = 0; !window.QuitRequested(); ++frame) {
@@ -175,6 +179,7 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
         if (engine::QuitRequested()) break; // the game's exit button
         if (script && script->QuitRequested()) break; // after the frame: the script's last commands land
     }
+    window.RemoveEventHook(pads);
     // Scenes go while the renderer their components registered with is still there.
     session.World().DestroyAllScenes();
     return 0;

@@ -6,6 +6,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/session/EngineSystems.h"
 #include "engine/ui/UiSystem.h"
+#include "game/progression/PlayerSettings.h"
 #include "game/progression/SavedProgress.h"
 #include <system_error>
 
@@ -52,6 +53,10 @@ GameSession::GameSession(const SessionSettings& settings) : m_Settings(settings)
     engine::EngineSystemsSettings systems = engine::EngineSystemsSettings::All(settings.contentRoot, settings.headless);
     systems.screenSize = glm::ivec2(settings.screenWidth, settings.screenHeight);
     m_Engine = std::make_unique<engine::EngineSystems>(m_World, systems);
+    // The player's own settings apply before any scene plays a sound or turns the camera.
+    m_PlayerSettings = std::make_unique<game::PlayerSettings>(m_World);
+    m_PlayerSettings->Open(settings.dataDir);
+    m_World.SetService<game::PlayerSettings>(m_PlayerSettings.get());
 }
 
 engine::UiSystem& GameSession::Ui() { return *m_Engine->Ui(); }
@@ -61,6 +66,7 @@ GameSession::~GameSession() {
     // Scenes go first, while every system their components talk to is still there.
     m_World.DestroyAllScenes();
     if (m_Prefs) m_Prefs->Flush();
+    m_World.SetService<game::PlayerSettings>(nullptr);
 }
 
 bool GameSession::LoadBase() {

@@ -16,6 +16,10 @@ class HttpClient;
 class EngineSystems;
 } // namespace engine
 
+namespace game {
+class PlayerSettings;
+}
+
 namespace app {
 
 struct SessionSettings {
@@ -38,6 +42,7 @@ public:
     engine::UiSystem& Ui();
     engine::AudioSystem& Audio();
     engine::HttpClient& Http() { return *m_Http; }
+    game::PlayerSettings& PlayerSettings() { return *m_PlayerSettings; }
     const SessionSettings& Settings() const { return m_Settings; }
 
     /// Loads the base scene ("Base") if the content has one; false when its file is bad.
@@ -53,6 +58,7 @@ private:
     std::unique_ptr<engine::SceneManager> m_Scenes;
     std::unique_ptr<engine::EngineSystems> m_Engine;
     std::unique_ptr<engine::HttpClient> m_Http;
+    std::unique_ptr<game::PlayerSettings> m_PlayerSettings;
     std::vector<std::unique_ptr<engine::System>> m_Systems;
 };
 

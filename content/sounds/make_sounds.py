@@ -7,7 +7,7 @@ it again writes the same files byte for byte. Run from anywhere:
     python3 content/sounds/make_sounds.py            # writes every sound
     python3 content/sounds/make_sounds.py meow purr  # only those
 
-Loops (purr, shower, music) are made seamless by filtering their noise circularly and by folding any
+Loops (purr, shower, music, house_music, clock, birds, fridge) are made seamless by filtering their noise circularly and by folding any
 tail that rings past the loop point back onto its start.
 """
 
@@ -393,6 +393,133 @@ def music():
     return out
 
 
+def sustained_tone(freq, duration, partials, attack=0.06, release=0.2, vibrato=0.004, rate=5.0):
+    """A held, breathy-free tone (flute- or pad-like): sine partials (ratio, amplitude) under one
+    envelope, with a gentle vibrato that starts after the attack."""
+    n = seconds(duration)
+    env = envelope(n, attack, release, curve=1.5)
+    out = [0.0] * n
+    phase = 0.0
+    for i in range(n):
+        t = i / RATE
+        depth = vibrato * smoothstep(attack, attack + 0.25, t)
+        phase += TAU * freq * (1.0 + depth * math.sin(TAU * rate * t)) / RATE
+        out[i] = env[i] * sum(amp * math.sin(phase * ratio) for ratio, amp in partials)
+    return out
+
+
+def house_music():
+    """A calm 3/4 waltz in F major at 105 bpm for the house, distinct from the menu's 4/4 tune: a
+    flute-like melody over harp-like chord plucks on beats two and three and a soft bass on one. Eight
+    bars: F Dm Bb C F Am Bb C, the last bar leading back to the first."""
+    beat = 60.0 / 105.0
+    bars = 8
+    out = silence(bars * 3 * beat)
+
+    def at(bar, b):
+        return seconds((bar * 3 + b) * beat)
+
+    chords = [("F3", "A3", "C4"), ("D3", "F3", "A3"), ("A#2", "D3", "F3"), ("C3", "E3", "G3"),
+              ("F3", "A3", "C4"), ("A2", "C3", "E3"), ("A#2", "D3", "F3"), ("C3", "E3", "G3")]
+    roots = ["F2", "D2", "A#1", "C2", "F2", "A1", "A#1", "C2"]
+    harp = [(1.0, 1.0, 0.6), (2.0, 0.35, 0.3), (3.0, 0.12, 0.15), (4.0, 0.05, 0.1)]
+    bass = [(1.0, 1.0, 0.8), (2.0, 0.4, 0.35), (3.0, 0.12, 0.2)]
+    for bar, chord in enumerate(chords):
+        mix_into(out, partials_tone(note_hz(roots[bar]) * 2, 1.6, bass, attack=0.012), at(bar, 0), gain=0.5, wrap=True)
+        for b in (1, 2):
+            for k, name in enumerate(chord):
+                tone = partials_tone(note_hz(name) * 2, 1.2, harp, attack=0.004)
+                mix_into(out, tone, at(bar, b) + seconds(0.02 * k), gain=0.13, wrap=True)
+
+    # (bar, beat, note, beats)
+    tune = [
+        (0, 0, "A4", 1), (0, 1, "C5", 1), (0, 2, "F5", 1),
+        (1, 0, "E5", 2), (1, 2, "D5", 1),
+        (2, 0, "D5", 1), (2, 1, "F5", 1), (2, 2, "D5", 1),
+        (3, 0, "C5", 3),
+        (4, 0, "A4", 1), (4, 1, "C5", 1), (4, 2, "F5", 1),
+        (5, 0, "G5", 1.5), (5, 1.5, "F5", 0.5), (5, 2, "E5", 1),
+        (6, 0, "D5", 1), (6, 1, "F5", 1), (6, 2, "A#4", 1),
+        (7, 0, "C5", 2), (7, 2, "G4", 1),
+    ]
+    flute = [(1.0, 1.0), (2.0, 0.22), (3.0, 0.07)]
+    for bar, b, name, beats in tune:
+        dur = beats * beat + 0.12
+        mix_into(out, sustained_tone(note_hz(name), dur, flute, release=min(0.25, dur * 0.4)), at(bar, b),
+                 gain=0.34, wrap=True)
+    return out
+
+
+def clock():
+    """A living-room wall clock: a wooden tick and a slightly lower tock, one a second, each ringing
+    briefly in the case, over the faint whirr of the works. Two seconds, seamless."""
+    rng = random.Random(11)
+    n = seconds(2.0)
+    whirr = filtered([rng.random() * 2 - 1 for _ in range(n)], Biquad("band", 1800, 0.8), circular=True)
+    out = [0.04 * x for x in whirr]
+    for start, freq in ((0.0, 2600.0), (1.0, 2150.0)):
+        body = partials_tone(freq, 0.16, [(1.0, 1.0, 0.012), (1.52, 0.6, 0.02), (2.9, 0.3, 0.006),
+                                          (0.31, 0.5, 0.04)], attack=0.0006)
+        tick = [rng.random() * 2 - 1 for _ in range(seconds(0.01))]
+        tick = [x * math.exp(-i / (0.0015 * RATE)) for i, x in enumerate(filtered(tick, Biquad("high", 3000, 0.7)))]
+        mix_into(out, body, seconds(start) + 8, wrap=True)
+        mix_into(out, tick, seconds(start) + 8, gain=0.7, wrap=True)
+    return out
+
+
+def birds():
+    """A garden: a few small birds chirping at different pitches and rhythms over a soft breeze in
+    the leaves. Six seconds, seamless (everything that rings past the end wraps to the start)."""
+    rng = random.Random(12)
+    length = 6.0
+    n = seconds(length)
+    leaves = filtered([rng.random() * 2 - 1 for _ in range(n)], Biquad("high", 900, 0.6), Biquad("low", 5000, 0.7),
+                      circular=True)
+    out = [0.05 * x * (0.7 + 0.3 * math.sin(TAU * t / length)) for x, t in ((leaves[i], i / RATE) for i in range(n))]
+
+    def chirp(f0, f1, dur, wobble):
+        m = seconds(dur)
+        res, phase = [], 0.0
+        for i in range(m):
+            u = i / m
+            f = f0 + (f1 - f0) * u + wobble * math.sin(TAU * 28.0 * u * dur)
+            phase += TAU * f / RATE
+            env = math.sin(math.pi * u) ** 1.5
+            res.append(env * (math.sin(phase) + 0.12 * math.sin(2 * phase)))
+        return res
+
+    # Each bird: base pitch, a phrase of chirps, when its phrases start.
+    singers = [(3600.0, [0.35, 2.6, 4.4]), (2700.0, [1.2, 3.7]), (4600.0, [0.05, 2.0, 5.1])]
+    for base, starts in singers:
+        for start in starts:
+            t = start
+            for _ in range(rng.randint(2, 5)):
+                dur = rng.uniform(0.05, 0.11)
+                up = rng.random() < 0.6
+                f0 = base * rng.uniform(0.85, 1.0)
+                f1 = f0 * (rng.uniform(1.15, 1.45) if up else rng.uniform(0.7, 0.85))
+                mix_into(out, chirp(f0, f1, dur, base * 0.03), seconds(t), gain=rng.uniform(0.45, 0.8), wrap=True)
+                t += dur + rng.uniform(0.03, 0.12)
+    return out
+
+
+def fridge():
+    """A kitchen fridge's hum: mains hum and its harmonics under a soft rush of the compressor, with a
+    slow swell. Two seconds, seamless (whole cycles and circular filtering)."""
+    rng = random.Random(13)
+    n = seconds(2.0)
+    rush = filtered([rng.random() * 2 - 1 for _ in range(n)], Biquad("low", 400, 0.8), Biquad("high", 60, 0.7),
+                    circular=True)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        hum = (math.sin(TAU * 50 * t) + 0.6 * math.sin(TAU * 100 * t) + 0.25 * math.sin(TAU * 150 * t) +
+               0.12 * math.sin(TAU * 300 * t))
+        swell = 0.85 + 0.15 * math.sin(TAU * t / 2.0)
+        out.append((0.5 * hum + 1.6 * rush[i]) * swell)
+    return out
+
+
 SOUNDS = {
     "meow": (meow, 0.85),
     "purr": (purr, 0.6),
@@ -404,6 +531,10 @@ SOUNDS = {
     "thump": (thump, 0.9),
     "shower": (shower, 0.5),
     "music": (music, 0.5),
+    "house_music": (house_music, 0.5),
+    "clock": (clock, 0.6),
+    "birds": (birds, 0.55),
+    "fridge": (fridge, 0.45),
 }
 
 

@@ -80,6 +80,10 @@ PURRVALE_REGISTER(AudioSource) {
     type.Field("loop", &AudioSource::loop);
     type.Field("playOnAwake", &AudioSource::playOnAwake);
     type.Field("mute", &AudioSource::mute);
+    type.Field("bus", &AudioSource::bus);
+    type.Field("spatial", &AudioSource::spatial);
+    type.Field("minDistance", &AudioSource::minDistance);
+    type.Field("maxDistance", &AudioSource::maxDistance);
     type.Operation("Play", &AudioSource::Play);
     type.Operation("Stop", &AudioSource::Stop);
     type.Operation("Pause", &AudioSource::Pause);

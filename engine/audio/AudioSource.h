@@ -1,5 +1,6 @@
 // A sound player on a scene object: one clip with volume, pitch, loop and mute, plus one-shots over it.
 #pragma once
+#include "engine/audio/AudioBus.h"
 #include "engine/core/Component.h"
 #include <string>
 #include <string_view>
@@ -11,8 +12,12 @@ class AudioSystem;
 
 /// Designer fields: "clip" (a name in content/sounds, without extension), "volume" (0..1, default 1),
 /// "pitch" (playback speed and pitch, default 1, kept within 0.1..4; read when playing starts),
-/// "loop", "playOnAwake" (default true: plays each time it is enabled), "mute" (plays on, unheard).
-/// Volume and mute changes are heard from the end of the frame.
+/// "loop", "playOnAwake" (default true: plays each time it is enabled), "mute" (plays on, unheard),
+/// "bus" ("Effects", the default, or "Music": which of the player's two volumes it plays under),
+/// "spatial" (false: heard the same everywhere; true: heard from its object's place, fading with the
+/// distance to the world's AudioListener), "minDistance" (1 m: full volume this close) and
+/// "maxDistance" (10 m: silent this far, the fade between them linear).
+/// Volume, mute and distance changes are heard from the end of the frame.
 ///
 /// Public operations for scene event lists: "Play", "Stop", "Pause", "UnPause", "PlayOneShot" (text:
 /// the clip name).
@@ -27,6 +32,10 @@ public:
     bool loop = false;
     bool playOnAwake = true;
     bool mute = false;
+    AudioBus bus = AudioBus::Effects;
+    bool spatial = false;
+    float minDistance = 1.0f;
+    float maxDistance = 10.0f;
 
     ~AudioSource() override;
 

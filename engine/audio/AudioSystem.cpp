@@ -1,7 +1,10 @@
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundFileInfo.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include <SDL2/SDL.h>
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <glm/geometric.hpp>
 #include <system_error>
 
 namespace engine {
@@ -93,6 +97,10 @@ AudioSystem::AudioSystem(World& world, AudioSettings settings) : m_World(world),
         s->m_AwaitingSystem = false;
         if (s->IsActiveAndEnabled() && !s->IsDestroyPending()) s->Play();
     }
+    std::vector<AudioListener*> listeners;
+    world.FindObjectsOfType(listeners);
+    for (AudioListener* l : listeners)
+        if (l->IsActiveAndEnabled() && !l->IsDestroyPending()) SetListener(l);
 }
 
 bool AudioSystem::OpenDevice() {
@@ -130,6 +138,7 @@ AudioSystem::~AudioSystem() {
         }
         v = Voice{};
     }
+    SetListener(nullptr);
     if (m_Device) Mix_HaltChannel(-1);
     m_Clips.clear();  // frees the mixer's copies while the mixer is still open
     if (m_Device) {
@@ -229,6 +238,12 @@ Mix_Chunk* AudioSystem::ChunkFor(const AudioClip& clip, float pitch) {
 
 // ---------------------------------------------------------------- channels
 
+int AudioSystem::MixerVolume(int channel) const {
+    if (channel < 0 || channel >= ChannelCount()) return -1;
+    const Voice& v = VoiceAt(channel);
+    return v.source ? v.mixerVolume : -1;
+}
+
 int AudioSystem::BusyChannelCount() const {
     return static_cast<int>(std::count_if(m_Voices.begin(), m_Voices.end(), [](const Voice& v) { return v.source; }));
 }
@@ -320,10 +335,26 @@ void AudioSystem::PauseVoices(AudioSource& source, bool pause) {
     }
 }
 
+float AudioSystem::DistanceGain(float distance, float minDistance, float maxDistance) {
+    if (!std::isfinite(distance)) return 0.0f;
+    const float nearest = std::isfinite(minDistance) ? std::max(0.0f, minDistance) : 0.0f;
+    if (distance <= nearest) return 1.0f;
+    if (!std::isfinite(maxDistance) || maxDistance <= nearest) return 0.0f;
+    return Clamp01((maxDistance - distance) / (maxDistance - nearest));
+}
+
+float AudioSystem::SpatialGain(const AudioSource& s) const {
+    if (!s.spatial || !m_Listener) return 1.0f;
+    const float distance = glm::length(s.GetNode().Position() - m_Listener->GetNode().Position());
+    return DistanceGain(distance, s.minDistance, s.maxDistance);
+}
+
 int AudioSystem::VolumeFor(const Voice& v) const {
     const AudioSource& s = *v.source;
     if (s.mute) return 0;
-    const float volume = std::min(1.0f, Clamp01(s.volume) * v.volumeScale) * m_ListenerVolume;
+    const size_t bus = static_cast<size_t>(s.bus) < m_BusVolumes.size() ? static_cast<size_t>(s.bus) : 0;
+    const float volume =
+        std::min(1.0f, Clamp01(s.volume) * v.volumeScale) * m_BusVolumes[bus] * SpatialGain(s) * m_ListenerVolume;
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
 
@@ -338,6 +369,21 @@ void AudioSystem::SetListenerVolume(float volume) {
     m_ListenerVolume = Clamp01(volume);
     for (size_t i = 0; i < m_Voices.size(); ++i)
         if (m_Voices[i].source) ApplyVolume(static_cast<int>(i), m_Voices[i]);
+}
+
+void AudioSystem::SetBusVolume(AudioBus bus, float volume) {
+    const auto index = static_cast<size_t>(bus);
+    if (index >= m_BusVolumes.size()) return;
+    m_BusVolumes[index] = Clamp01(volume);
+    for (size_t i = 0; i < m_Voices.size(); ++i)
+        if (m_Voices[i].source) ApplyVolume(static_cast<int>(i), m_Voices[i]);
+}
+
+void AudioSystem::SetListener(AudioListener* listener) {
+    if (m_Listener == listener) return;
+    if (m_Listener) m_Listener->m_System = nullptr;
+    m_Listener = listener;
+    if (m_Listener) m_Listener->m_System = this;
 }
 
 // ---------------------------------------------------------------- frame

@@ -1,7 +1,9 @@
 // The audio device and mixer of one world: clip loading, the channels sources play on, the global listener volume.
 #pragma once
+#include "engine/audio/AudioBus.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/System.h"
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -12,6 +14,7 @@
 
 namespace engine {
 
+class AudioListener;
 class AudioSource;
 class World;
 
@@ -37,8 +40,12 @@ struct AudioSettings {
 /// (time scale near 0) does not freeze its sounds.
 ///
 /// Each frame: BeginFrame advances every playing channel by the frame's unscaled delta and ends those
-/// past their clip; EndFrame hands changed source volumes and mutes to the mixer. Steady frames
-/// allocate nothing.
+/// past their clip; EndFrame hands changed source volumes, mutes and distances to the mixer. Steady
+/// frames allocate nothing.
+///
+/// A channel's volume is the source's volume (times a one-shot's scale, at most 1), times its bus's
+/// volume, times the fade of a spatial source's distance to the listener, times the listener volume
+/// (the sound on/off setting sits above everything).
 ///
 /// Clips are files sounds/NAME.wav or sounds/NAME.ogg, read once and kept; a name with no readable
 /// file gives one warning naming the file, and sources asked to play it play nothing.
@@ -63,11 +70,24 @@ public:
     void SetListenerVolume(float volume);
     float ListenerVolume() const { return m_ListenerVolume; }
 
+    /// The volume of one bus, 0 to 1 (default 1); applies to its channels at once, playing or not.
+    void SetBusVolume(AudioBus bus, float volume);
+    float BusVolume(AudioBus bus) const { return m_BusVolumes[static_cast<size_t>(bus)]; }
+
+    /// The listener spatial sources are heard from (AudioListener sets itself); null: none.
+    void SetListener(AudioListener* listener);
+    const AudioListener* Listener() const { return m_Listener; }
+    /// How loud a spatial source at `distance` metres from the listener is, 0 to 1.
+    static float DistanceGain(float distance, float minDistance, float maxDistance);
+
     /// The clip called `name`, loaded on first request and kept. Never null: check IsLoaded.
     const AudioClip& GetClip(std::string_view name);
     const std::filesystem::path& SoundsFolder() const { return m_SoundsFolder; }
 
     int ChannelCount() const { return static_cast<int>(m_Voices.size()); }
+    /// The volume last handed to the mixer for `channel`, 0..128 (the mixer's scale), whether or not a
+    /// device is open; -1 for a free or unknown channel.
+    int MixerVolume(int channel) const;
     /// Channels playing or paused now, one-shots included.
     int BusyChannelCount() const;
 
@@ -98,6 +118,7 @@ private:
     void PauseVoices(AudioSource& source, bool pause);
     const Voice& VoiceAt(int channel) const { return m_Voices[static_cast<size_t>(channel)]; }
     int VolumeFor(const Voice& voice) const;
+    float SpatialGain(const AudioSource& source) const;
     void ApplyVolume(int channel, Voice& voice);
     Mix_Chunk* ChunkFor(const AudioClip& clip, float pitch);
     void Load(AudioClip& clip);
@@ -114,6 +135,8 @@ private:
     uint16_t m_DeviceFormat = 0;
     int m_DeviceChannels = 0;
     float m_ListenerVolume = 1.0f;
+    std::array<float, kAudioBusCount> m_BusVolumes{1.0f, 1.0f};
+    AudioListener* m_Listener = nullptr;
     std::vector<Voice> m_Voices;  // index = mixer channel
     uint32_t m_NextSerial = 1;
     bool m_FullWarned = false;

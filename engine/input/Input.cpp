@@ -65,9 +65,9 @@ bool Input::TouchSlot::IsFingerDown() const {
 // Set-up and frame boundary
 
 Input::Input() {
-    for (const char* name : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"}) Axis(name);
+    for (const char* name : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Look X", "Look Y"}) Axis(name);
     for (const char* name : {"Jump", "Run", "Fire1", "Fire2", "Fire3", "Submit", "Cancel"}) Button(name);
-    assert(FindAxis("Mouse Y") == MouseYAxis && FindButton("Cancel") == CancelButton);
+    assert(FindAxis("Look Y") == LookYAxis && FindButton("Cancel") == CancelButton);
 
     BindKey(KeyCode::D, HorizontalAxis, 1.0f);
     BindKey(KeyCode::Right, HorizontalAxis, 1.0f);
@@ -209,6 +209,14 @@ bool Input::GetButtonUp(ButtonId button) const {
     return m_Buttons[button.index].up;
 }
 
+bool Input::GetButtonDown(ButtonId button, InputSource source) const {
+    if (button.index >= m_Buttons.size() || source >= InputSource::Count) {
+        assert(!"GetButtonDown: bad button id or source");
+        return false;
+    }
+    return (m_Buttons[button.index].pressedThisFrame & SourceBit(source)) != 0;
+}
+
 float Input::GetAxis(std::string_view name) const {
     AxisId axis = FindAxis(name);
     return axis.IsValid() ? GetAxis(axis) : 0.0f;
@@ -255,6 +263,7 @@ bool Input::GetKeyUp(KeyCode key) const { return ValidKey(key) && m_Keys[KeyInde
 void Input::SetKey(KeyCode key, bool down) {
     if (!ValidKey(key)) return;  // devices send None for keys the engine has no code for
     Switch& state = m_Keys[KeyIndex(key)];
+    if (down) m_LastDevice = InputDevice::KeyboardMouse;
     const uint8_t before = state.held;
     state.Set(OnlyBit, down);
     if (state.held != before) ApplyKeyBinding(key);
@@ -321,7 +330,11 @@ void Input::RefreshKeyboardButton(ButtonId button) {
 // Mouse
 
 void Input::SetMousePosition(glm::vec2 position) {
-    if (m_MousePositionKnown) m_MouseDelta += position - m_MousePosition;
+    if (m_MousePositionKnown) {
+        // Only real movement: the first report of where the pointer rests is no use of the mouse.
+        if (position != m_MousePosition) m_LastDevice = InputDevice::KeyboardMouse;
+        m_MouseDelta += position - m_MousePosition;
+    }
     m_MousePosition = position;
     m_MousePositionKnown = true;
     m_AxisValues[MouseXAxis.index][static_cast<size_t>(InputSource::Mouse)] = m_MouseDelta.x * MouseAxisScale;
@@ -344,6 +357,7 @@ bool Input::GetMouseButtonUp(int button) const {
 void Input::SetMouseButton(int button, bool down) {
     if (button < 0 || button >= MouseButtonCount) return;  // extra buttons of fancy mice
     Switch& state = m_MouseButtons[static_cast<size_t>(button)];
+    if (down) m_LastDevice = InputDevice::KeyboardMouse;
     const uint8_t before = state.held;
     state.Set(OnlyBit, down);
     if (state.held != before) MouseButtonChanged(button);
@@ -392,6 +406,7 @@ int Input::FingersDown() const {
 
 bool Input::TouchDown(int fingerId, glm::vec2 position) {
     if (fingerId != MouseFingerId) m_TouchScreenSeen = true;
+    m_LastDevice = InputDevice::Touch;
     if (TouchSlot* slot = FindTouchSlot(fingerId)) {
         if (slot->IsFingerDown()) {
             TouchMove(fingerId, position);

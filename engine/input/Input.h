@@ -34,8 +34,14 @@ enum class InputSource : uint8_t {
     Touchscreen,
     OnScreen,     // the virtual joystick and on-screen buttons
     Script,       // the input script of headless runs
+    Gamepad,      // game controllers: sticks and buttons
     Count
 };
+
+/// The kind of device the player touched last: the on-screen controls show for touch and hide while a
+/// gamepad is in use, and menus show a focus for the pad. The input script's axes and presses count
+/// as none (its taps and keys count as the touch and the keyboard they stand for).
+enum class InputDevice : uint8_t { None, KeyboardMouse, Touch, Gamepad };
 
 enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
@@ -74,6 +80,8 @@ public:
     static constexpr AxisId VerticalAxis{1};    // "Vertical", -1..1
     static constexpr AxisId MouseXAxis{2};      // "Mouse X"
     static constexpr AxisId MouseYAxis{3};      // "Mouse Y"
+    static constexpr AxisId LookXAxis{4};       // "Look X", a gamepad's right stick, -1..1 (right +)
+    static constexpr AxisId LookYAxis{5};       // "Look Y", -1..1 (up +)
     static constexpr ButtonId JumpButton{0};    // "Jump"
     static constexpr ButtonId RunButton{1};     // "Run"
     static constexpr ButtonId Fire1Button{2};   // "Fire1"
@@ -111,6 +119,8 @@ public:
     bool GetButtonDown(ButtonId button) const;
     /// Went from held to released (by all sources) in this frame.
     bool GetButtonUp(ButtonId button) const;
+    /// `source` started holding the button in this frame (whether or not another source held it already).
+    bool GetButtonDown(ButtonId button, InputSource source) const;
 
     // By name: each call looks the name up. For tools and tests, not for per-frame game code; an unknown
     // name reads as 0 / false and registers nothing.
@@ -121,6 +131,11 @@ public:
 
     void SetAxis(AxisId axis, InputSource source, float value);
     void SetButton(ButtonId button, InputSource source, bool down);
+
+    /// See InputDevice. Keys, mouse buttons, mouse movement and touches note their device themselves;
+    /// a gamepad's device calls NoteDevice when a button goes down or a stick leaves its dead zone.
+    InputDevice LastDevice() const { return m_LastDevice; }
+    void NoteDevice(InputDevice device) { m_LastDevice = device; }
 
     // Keys.
     bool GetKey(KeyCode key) const;
@@ -172,6 +187,7 @@ private:
     static constexpr int SourceCount = static_cast<int>(InputSource::Count);
     static constexpr int TouchSlots = MaxTouches * 2;  // fingers down plus fingers lifted this frame
     bool m_TouchScreenSeen = false;
+    InputDevice m_LastDevice = InputDevice::None;
 
     // Held state with one-frame edges, held by up to eight sources (one bit each).
     struct Switch {

@@ -28,6 +28,8 @@ void Selectable::OnPointerExit(const PointerEvent&) { m_Hovering = std::max(0, m
 void Selectable::OnPointerDown(const PointerEvent&) { ++m_Pressing; }
 void Selectable::OnPointerUp(const PointerEvent&) { m_Pressing = std::max(0, m_Pressing - 1); }
 
+bool Selectable::OnNavigate(glm::ivec2) { return false; }
+
 void Selectable::RefreshVisual() {
     if (!targetGraphic.IsSet())
         if (Graphic* own = GetGameObject().GetComponent<Graphic>()) targetGraphic.Reset(own);
@@ -37,10 +39,10 @@ void Selectable::RefreshVisual() {
         graphic->SetTint(Color::White());
         return;
     }
-    const Color& tint = !IsInteractable() ? disabledColor
-                        : IsPressed()     ? pressedColor
-                        : IsHighlighted() ? highlightedColor
-                                          : normalColor;
+    const Color& tint = !IsInteractable()                ? disabledColor
+                        : IsPressed()                    ? pressedColor
+                        : IsHighlighted() || IsFocused() ? highlightedColor
+                                                         : normalColor;
     graphic->SetTint(tint);
 }
 
@@ -52,6 +54,8 @@ PURRVALE_REGISTER(Selectable) {
     type.Field("highlightedColor", &Selectable::highlightedColor);
     type.Field("pressedColor", &Selectable::pressedColor);
     type.Field("disabledColor", &Selectable::disabledColor);
+    type.Field("navigation", &Selectable::navigation);
+    type.Field("padButtons", &Selectable::padButtons);
     type.Operation("SetInteractable", &Selectable::SetInteractable);
 }
 

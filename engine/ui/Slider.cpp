@@ -61,6 +61,15 @@ float Slider::NormalizedValue() const {
 
 void Slider::SetNormalizedValue(float t) { SetValue(Mathf::Lerp(m_MinValue, m_MaxValue, t)); }
 
+bool Slider::OnNavigate(glm::ivec2 push) {
+    const int axis = AxisOf(direction);
+    const int along = push[axis];
+    if (along == 0 || !IsInteractable()) return false;
+    const float step = m_WholeNumbers ? 1.0f : (m_MaxValue - m_MinValue) / 10.0f;
+    SetValue(Value() + static_cast<float>(Reversed(direction) ? -along : along) * step);
+    return true;
+}
+
 void Slider::Awake() {
     // A scene file's value may lie outside its range: store it as reading it would return it.
     m_Value = ClampValue(m_Value);

@@ -53,6 +53,8 @@ public:
     void OnPointerDown(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;
     void RefreshVisual() override;
+    /// A push along the slider steps its value by a tenth of the range (1 with whole numbers).
+    bool OnNavigate(glm::ivec2 direction) override;
 
     static void Describe(TypeBuilder<Slider>& type);
 

@@ -10,6 +10,7 @@
 #include "engine/ui/UiBehaviour.h"
 #include "engine/ui/UiRect.h"
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -129,11 +130,16 @@ void UiSystem::Register(Selectable& selectable) {
     if (selectable.m_System == this) return;
     selectable.m_System = this;
     m_Selectables.push_back(&selectable);
+    selectable.m_PadButtonIds.clear();
+    if (Input* input = m_World.Service<Input>())
+        for (const std::string& name : selectable.padButtons) selectable.m_PadButtonIds.push_back(input->Button(name));
 }
 
 void UiSystem::Unregister(Selectable& selectable) {
     if (selectable.m_System != this) return;
     selectable.m_System = nullptr;
+    selectable.m_Focused = false;
+    if (m_Focus == &selectable) m_Focus = nullptr;
     std::erase(m_Selectables, &selectable);
 }
 
@@ -409,6 +415,164 @@ void UiSystem::PointerEvents(World& world) {
     // Pointers the input no longer reports (a new Input, the mouse now emulating touch): let go.
     for (Pointer& p : m_Pointers)
         if (p.inUse && p.seenFrame != frame) Forget(p);
+    if (input) Navigate(*input, world.GetClock().UnscaledTime());
+    else ShowFocus(nullptr);
+}
+
+// ---------------------------------------------------------------- gamepad focus
+
+namespace {
+
+// The pad's push as one of the four directions, or zero.
+glm::ivec2 PushDirection(const Input& input) {
+    const float x = input.GetAxis(Input::HorizontalAxis, InputSource::Gamepad);
+    const float y = input.GetAxis(Input::VerticalAxis, InputSource::Gamepad);
+    if (std::max(std::abs(x), std::abs(y)) < UiSystem::kNavigateThreshold) return glm::ivec2(0);
+    if (std::abs(x) >= std::abs(y)) return {x > 0.0f ? 1 : -1, 0};
+    return {0, y > 0.0f ? 1 : -1};
+}
+
+} // namespace
+
+void UiSystem::SetFocus(Selectable* selectable) {
+    if (m_Focus && m_Focus != selectable) m_Focus->m_Focused = false;
+    m_Focus = selectable && selectable->m_System == this ? selectable : nullptr;
+    m_FocusFrames = 0;
+    if (m_Focus) m_Focus->m_Focused = m_FocusShown;
+}
+
+void UiSystem::ShowFocus(Selectable* focus) {
+    if (m_Focus && m_Focus != focus) m_Focus->m_Focused = false;
+    if (focus != m_Focus) m_FocusFrames = 0;
+    m_Focus = focus;
+    m_FocusShown = focus != nullptr;
+    if (focus) focus->m_Focused = true;
+}
+
+bool UiSystem::IsReachable(const Selectable& selectable) {
+    if (!selectable.IsActiveAndEnabled() || selectable.IsDestroyPending() || !selectable.IsInteractable()) return false;
+    const UiRect* rect = UiRect::Of(selectable.GetGameObject());
+    if (!rect || !rect->RootCanvas()) return false;
+    // A control scaled to nothing (a box rolled up) is out of reach, even though its edge is hit.
+    const Rect screenRect = rect->ScreenRect();
+    if (screenRect.width < 1.0f || screenRect.height < 1.0f) return false;
+    const glm::vec2 centre = screenRect.Centre();
+    if (!Rect{0.0f, 0.0f, m_ScreenSize.x, m_ScreenSize.y}.Contains(centre)) return false;
+    return ReceiverOf(RaycastHits(centre)) == &selectable.GetGameObject();
+}
+
+bool UiSystem::IsFocusable(const Selectable& selectable) {
+    if (selectable.navigation != SelectableNavigation::Automatic) return false;
+    if (CanvasGroup::EffectiveAlpha(selectable.GetGameObject()) <= 0.01f) return false;
+    return IsReachable(selectable);
+}
+
+void UiSystem::CollectFocusable() {
+    m_Focusable.clear();
+    for (Selectable* selectable : m_Selectables)
+        if (IsFocusable(*selectable))
+            m_Focusable.push_back({selectable, UiRect::Of(selectable->GetGameObject())->ScreenRect()});
+}
+
+Selectable* UiSystem::FocusableInDirection(glm::ivec2 direction) const {
+    const Focusable* from = nullptr;
+    for (const Focusable& f : m_Focusable)
+        if (f.selectable == m_Focus) from = &f;
+    if (!from) return nullptr;
+    const glm::vec2 dir(direction);
+    const glm::vec2 origin = from->rect.Centre();
+    Selectable* best = nullptr;
+    float bestScore = 0.0f;
+    for (const Focusable& f : m_Focusable) {
+        if (&f == from) continue;
+        const glm::vec2 d = f.rect.Centre() - origin;
+        const float along = d.x * dir.x + d.y * dir.y;
+        if (along < 1.0f) continue;  // not that way (or level with it)
+        const float across = std::abs(d.x * dir.y - d.y * dir.x);
+        const float score = along + 2.0f * across;
+        if (!best || score < bestScore) {
+            best = f.selectable;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+void UiSystem::PadClick(Selectable& selectable) {
+    const UiRect* rect = UiRect::Of(selectable.GetGameObject());
+    PointerEvent e;
+    e.pointerId = kPadPointerId;
+    e.position = e.pressPosition = rect ? rect->ScreenRect().Centre() : glm::vec2(0.0f);
+    Dispatch(selectable.GetGameObject(), [&](UiBehaviour& b) { b.OnPointerClick(e); });
+}
+
+bool UiSystem::PressPadShortcut(Input& input) {
+    Selectable* target = nullptr;
+    for (Selectable* selectable : m_Selectables) {
+        if (selectable->m_PadButtonIds.size() != selectable->padButtons.size()) {
+            // Set by code after it registered: resolved once here.
+            selectable->m_PadButtonIds.clear();
+            for (const std::string& name : selectable->padButtons)
+                selectable->m_PadButtonIds.push_back(input.Button(name));
+        }
+        for (ButtonId button : selectable->m_PadButtonIds)
+            if (input.GetButtonDown(button, InputSource::Gamepad) && IsReachable(*selectable)) target = selectable;
+        if (target) break;
+    }
+    if (!target) return false;
+    PadClick(*target);
+    return true;
+}
+
+void UiSystem::Navigate(Input& input, double now) {
+    if (input.LastDevice() != InputDevice::Gamepad) {
+        ShowFocus(nullptr);
+        m_NavDirection = glm::ivec2(0);
+        return;
+    }
+    // The press may open, close or change screens: the focus is looked for afresh next frame.
+    if (PressPadShortcut(input)) {
+        ShowFocus(nullptr);
+        return;
+    }
+    CollectFocusable();
+    Selectable* focus = nullptr;
+    for (const Focusable& f : m_Focusable)
+        if (f.selectable == m_Focus) focus = m_Focus;
+    if (!focus) {
+        // Reading order: the top-most control, the left-most of a row.
+        const Focusable* first = nullptr;
+        for (const Focusable& f : m_Focusable) {
+            const glm::vec2 c = f.rect.Centre(), best = first ? first->rect.Centre() : glm::vec2(0.0f);
+            if (!first || c.y > best.y + 1.0f || (std::abs(c.y - best.y) <= 1.0f && c.x < best.x)) first = &f;
+        }
+        focus = first ? first->selectable : nullptr;
+    }
+    ShowFocus(focus);
+    if (!focus) return;
+
+    const glm::ivec2 push = PushDirection(input);
+    bool move = false;
+    if (push == glm::ivec2(0)) {
+        m_NavDirection = push;
+    } else if (push != m_NavDirection) {
+        m_NavDirection = push;
+        m_NavRepeatAt = now + kRepeatDelay;
+        // A push that brings the focus up only shows where it is.
+        move = m_FocusFrames > 0;
+    } else if (now >= m_NavRepeatAt) {
+        m_NavRepeatAt = now + kRepeatInterval;
+        move = true;
+    }
+    if (move && !focus->OnNavigate(push))
+        if (Selectable* next = FocusableInDirection(push)) ShowFocus(next);
+
+    if (m_FocusFrames > 0 && input.GetButtonDown(Input::SubmitButton, InputSource::Gamepad) && m_Focus == focus) {
+        ++m_FocusFrames;
+        PadClick(*focus);
+        return;
+    }
+    ++m_FocusFrames;
 }
 
 bool UiSystem::IsPointerOverUI(int pointerId) const {
@@ -435,6 +599,29 @@ void UiSystem::Paint(UiDrawList& list, RenderSystem* render) {
         return true;
     };
     for (Canvas* canvas : m_Sorted) Walk(canvas->GetGameObject(), GroupState{}, true, visit);
+    PaintFocus(list);
+}
+
+void UiSystem::PaintFocus(UiDrawList& list) const {
+    const Selectable* focus = Focused();
+    const UiRect* rect = focus ? UiRect::Of(focus->GetGameObject()) : nullptr;
+    if (!rect || !focus->IsActiveAndEnabled()) return;
+    // A light band inside a dark one reads on dark and light backgrounds alike; it sits just outside
+    // the control so its own picture and label stay as they are.
+    const float scale = std::max(rect->PixelScale().x, 0.25f);
+    const float band = std::max(4.0f, 7.0f * scale);
+    const float gap = 4.0f * scale;
+    const Rect r = rect->ScreenRect();
+    auto ring = [&list](const Rect& outer, float width, const Color& color) {
+        list.DrawRect({outer.x, outer.y, outer.width, width}, color);
+        list.DrawRect({outer.x, outer.y + outer.height - width, outer.width, width}, color);
+        list.DrawRect({outer.x, outer.y + width, width, outer.height - 2.0f * width}, color);
+        list.DrawRect({outer.x + outer.width - width, outer.y + width, width, outer.height - 2.0f * width}, color);
+    };
+    const float inner = gap + band, outer = inner + band;
+    ring({r.x - outer, r.y - outer, r.width + 2.0f * outer, r.height + 2.0f * outer}, band,
+         Color{0.227f, 0.141f, 0.094f, 0.95f});
+    ring({r.x - inner, r.y - inner, r.width + 2.0f * inner, r.height + 2.0f * inner}, band, Color{1.0f, 1.0f, 1.0f, 1.0f});
 }
 
 void UiSystem::LateFrame(World&) {

@@ -47,11 +47,33 @@ class World;
 /// within one in hierarchy order. Without a renderer nothing is drawn, but layout, pointer events
 /// and control states all run the same.
 ///
+/// Gamepad focus (the pointer-event step, after the pointers), only while the player's last device
+/// is a gamepad (Input::LastDevice): the focus is on one focusable control, one that is active and
+/// enabled, interactable, navigation "Automatic", shown (its groups' alpha above 0) and reachable (at
+/// least a pixel each way, and a tap at its centre, on the screen, would land on it: nothing covers it,
+/// such as a dialog's backdrop).
+/// When the focus is on none of them it goes to the top-most one, the left-most of those. The pad's
+/// "Horizontal" / "Vertical" (past kNavigateThreshold; not the push that shows the focus, which only
+/// shows where it is) move it once, then again after kRepeatDelay
+/// and every kRepeatInterval while held (real time: menus work while the game is paused): first the
+/// control may use the push (OnNavigate), else the focus goes to the nearest focusable control whose
+/// centre lies that way (distance along the push plus twice the distance across it). The pad's
+/// "Submit" clicks the focused control (its object's UiBehaviours get a click, as from a tap) once the
+/// focus has been shown for a frame, so a press that opened a panel does not also press in it. The
+/// focus is drawn as a ring on top of every canvas. A pad press of one of a control's "padButtons"
+/// clicks it when it is reachable (at most one control a frame; the focus need not be on it). Any
+/// other device hides the focus.
+///
 /// Steady frames allocate nothing and look no names up.
 class UiSystem : public System {
 public:
     static constexpr int DefaultScreenWidth = 1920;
     static constexpr int DefaultScreenHeight = 1080;
+    static constexpr float kNavigateThreshold = 0.5f;
+    static constexpr double kRepeatDelay = 0.4;
+    static constexpr double kRepeatInterval = 0.15;
+    /// Pointer id of the clicks the gamepad makes.
+    static constexpr int kPadPointerId = -2;
 
     explicit UiSystem(World& world);
     ~UiSystem() override;
@@ -93,6 +115,13 @@ public:
     /// on a root canvas and on the screen. For soak runs that tap whatever is showing.
     void TappableCentres(std::vector<glm::vec2>& out) const;
 
+    /// The control the gamepad's focus is on, or null (no pad in use, or nothing to focus).
+    Selectable* Focused() const { return m_FocusShown ? m_Focus : nullptr; }
+    /// Moves the focus to `selectable` (used when it is focusable at the next step).
+    void SetFocus(Selectable* selectable);
+    /// Active, enabled, interactable and a tap at its centre now would land on it.
+    bool IsReachable(const Selectable& selectable);
+
     // Called by the components as they are enabled and disabled.
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
@@ -133,6 +162,15 @@ private:
     PointerEvent MakeEvent(const Pointer& pointer, glm::vec2 delta = {}) const;
     template <class Call>
     void Dispatch(GameObject& receiver, Call&& call);
+    void Navigate(Input& input, double now);
+    /// True when a pad shortcut pressed a control (the UI may have changed under it).
+    bool PressPadShortcut(Input& input);
+    void CollectFocusable();
+    bool IsFocusable(const Selectable& selectable);
+    Selectable* FocusableInDirection(glm::ivec2 direction) const;
+    void PadClick(Selectable& selectable);
+    void ShowFocus(Selectable* focus);
+    void PaintFocus(UiDrawList& list) const;
 
     World& m_World;
     glm::vec2 m_ScreenSize{float(DefaultScreenWidth), float(DefaultScreenHeight)};
@@ -148,6 +186,17 @@ private:
 
     std::array<Pointer, 2 * Input::MaxTouches + 1> m_Pointers{};
     bool m_MouseSeen = false;
+
+    struct Focusable {
+        Selectable* selectable;
+        Rect rect;
+    };
+    std::vector<Focusable> m_Focusable;
+    Selectable* m_Focus = nullptr;    // cleared when it unregisters
+    bool m_FocusShown = false;
+    int m_FocusFrames = 0;            // frames the current focus has been shown
+    glm::ivec2 m_NavDirection{0};
+    double m_NavRepeatAt = 0.0;
 
     RenderSystem* m_OverlayHost = nullptr;
     int m_OverlayId = 0;

@@ -13,6 +13,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/StoredInstance.h"
 #include "game/core/HandlerList.h"
+#include "game/progression/PlayerSettings.h"
 #include <string>
 
 namespace game {
@@ -94,6 +95,8 @@ void CameraManager::Init() {
 void CameraManager::SetOrbitInput(float horizontal, float vertical) {
     engine::FreeLookCamera* rig = MainCamera.Get();
     if (!rig) return;
+    // Every orbit source passes here, so the player's camera speed and inverted look apply to all.
+    if (const PlayerSettings* settings = GetWorld().Service<PlayerSettings>()) settings->OrbitInput(horizontal, vertical);
     rig->m_XAxis.InputAxisValue = horizontal;
     rig->m_YAxis.InputAxisValue = vertical;
 }
@@ -117,6 +120,14 @@ void CameraManager::CameraInputCheck() {
     }
 
     const engine::Input* input = GetWorld().Service<engine::Input>();
+    if (input) {
+        const float lookX = input->GetAxis(engine::Input::LookXAxis);
+        const float lookY = input->GetAxis(engine::Input::LookYAxis);
+        if (lookX != 0.0f || lookY != 0.0f) {
+            SetOrbitInput(lookX * kStickOrbitInput, lookY * kStickOrbitInput);
+            return;
+        }
+    }
     const GameManager* manager = gameManager.Get();
     if (!manager || !manager->Mobile) {
         if (input && input->GetMouseButton(kOrbitMouseButton))

@@ -27,7 +27,11 @@ class GameManager;
 /// nothing else overwrites them. While the player has no control both inputs are 0. On a touch
 /// platform only moved touches on the right 60 % of the screen that are not over UI orbit, the last
 /// such touch of the frame wins, an ended touch resets both inputs, and a resting finger keeps the
-/// last values. On desktop the middle mouse button drags with the "Mouse X" / "Mouse Y" axes.
+/// last values. On desktop the middle mouse button drags with the "Mouse X" / "Mouse Y" axes. A pushed
+/// gamepad right stick ("Look X" / "Look Y") wins over both: its deflection times kStickOrbitInput is a
+/// turning speed (the rig's axes move by speed x frame time), so the view turns as fast at any frame rate.
+/// Whatever the source, the input is scaled by the player's camera sensitivity and its vertical part
+/// negated under inverted look (PlayerSettings, when the world has them).
 ///
 /// Designer fields: "InitFromGameManager" (true), "Target", "CameraBrain" (the rendering camera's
 /// brain), "MainCamera" (the free-look rig, whose object carries the "HitCamera" animator),
@@ -41,6 +45,8 @@ public:
     static constexpr float kTouchAreaDivisor = 2.5f;
     /// Orbit input per pixel a finger moved this frame.
     static constexpr float kTouchInputPerPixel = 0.1f;
+    /// Orbit input at full deflection of the right stick: this share of the rig axes' top speeds.
+    static constexpr float kStickOrbitInput = 0.5f;
     /// The mouse button that drags the camera on desktop (the middle one).
     static constexpr int kOrbitMouseButton = 2;
 

@@ -10,6 +10,7 @@
 #include "engine/core/reflect/Registry.h"
 #include "engine/data/FieldCodecs.h"
 #include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -149,7 +150,11 @@ void UIManager::Update() {
 void UIManager::HudFader() {
     const float target = isFocus ? 0.0f : 1.0f;
     const float step = GetWorld().GetClock().DeltaTime();
-    FadeTowards(ControlsGroup, target, step);
+    // A player on a gamepad has no use for the joystick and buttons drawn over the house; they come
+    // back with the next touch (and still take that touch while faded: the group keeps its hits).
+    const engine::Input* input = GetWorld().Service<engine::Input>();
+    const bool padInUse = input && input->LastDevice() == engine::InputDevice::Gamepad;
+    FadeTowards(ControlsGroup, padInUse ? 0.0f : target, step);
     FadeTowards(HUDIndicatorGroup, target, step);
     // Controls fading out under a story or a panel take no more taps: a finger on the dialogue's
     // button must not also jump, and nothing is pressed that the player can no longer see.

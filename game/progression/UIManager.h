@@ -25,7 +25,8 @@ class GameManager;
 class TargetChanger;
 
 /// Ticks twice over: the engine's per-frame call runs the countdown and rewrites its texts, the game
-/// manager's broadcast (while enabled) fades the on-screen controls. Initialised by the game manager
+/// manager's broadcast (while enabled) fades the on-screen controls (out while the player has no
+/// control or uses a gamepad, in again otherwise). Initialised by the game manager
 /// unless InitFromGameManager is off. Every scene reference is optional; a missing one is skipped.
 ///
 /// A level is left by unloading the active scene, starting a background load of the next one and

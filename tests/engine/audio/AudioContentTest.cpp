@@ -26,7 +26,8 @@ const Shipped kShipped[] = {
     {"meow", 0.4, 0.9, false},  {"purr", 0.8, 2.0, true},    {"click", 0.02, 0.08, false},
     {"chime", 0.5, 1.2, false}, {"fail", 0.4, 1.2, false},   {"whoosh", 0.3, 1.0, false},
     {"coin", 0.2, 0.8, false},  {"thump", 0.15, 0.6, false}, {"shower", 1.0, 4.0, true},
-    {"music", 8.0, 16.5, true},
+    {"music", 8.0, 16.5, true},  {"house_music", 8.0, 16.5, true}, {"clock", 1.0, 4.0, true},
+    {"birds", 3.0, 8.0, true},   {"fridge", 1.0, 4.0, true},
 };
 
 std::vector<int16_t> Samples(const std::filesystem::path& file, const SoundFileInfo& info) {

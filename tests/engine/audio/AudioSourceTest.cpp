@@ -1,7 +1,10 @@
 // Sources on the audio system, run twice: headless (no device at all) and on the dummy driver's silent
 // device, so the mixer path is exercised and the two modes must agree.
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/MusicPlayer.h"
+#include "engine/audio/SceneMusic.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/core/reflect/Registry.h"
@@ -11,6 +14,9 @@
 #include <nlohmann/json.hpp>
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <limits>
+#include <utility>
+#include <vector>
 
 using engine::AudioSettings;
 using engine::AudioSource;
@@ -567,6 +573,238 @@ TEST_P(AudioSourceTest, SteadyFramesAllocateNothing) {
     EXPECT_TRUE(music.IsPlaying());
     EXPECT_FALSE(fx.IsPlaying());
     EXPECT_EQ(allocations, 0);
+}
+
+// The volume each channel gets is the source's, times its bus's, times the sound setting's; the engine's
+// figure and the mixer's own must agree.
+TEST_P(AudioSourceTest, BusVolumesScaleOnlyTheirOwnChannelsUnderTheSoundSetting) {
+    AudioSystem& audio = StartAudio();
+    AudioSource& music = Source("one", true, "Music");
+    music.bus = engine::AudioBus::Music;
+    AudioSource& fx = Source("one", true, "Fx");
+    fx.volume = 0.5f;
+    music.Play();
+    fx.Play();
+    fx.PlayOneShot("one", 0.5f);
+    const int oneShot = 2;
+    ASSERT_EQ(audio.BusyChannelCount(), 3);
+
+    struct Case {
+        float musicBus, effectsBus, listener;
+        int music, fx, oneShot;  // 0..128
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, 1.0f, 128, 64, 32},  {0.5f, 1.0f, 1.0f, 64, 64, 32},  {1.0f, 0.25f, 1.0f, 128, 16, 8},
+        {0.0f, 1.0f, 1.0f, 0, 64, 32},    {0.5f, 0.5f, 0.0f, 0, 0, 0},     {0.5f, 0.5f, 0.5f, 32, 16, 8},
+        {2.0f, -1.0f, 1.0f, 128, 0, 0},   // out of range: clamped like the listener volume
+    };
+    for (const Case& c : cases) {
+        audio.SetBusVolume(engine::AudioBus::Music, c.musicBus);
+        audio.SetBusVolume(engine::AudioBus::Effects, c.effectsBus);
+        audio.SetListenerVolume(c.listener);
+        const std::string what = "music bus " + std::to_string(c.musicBus) + ", effects bus " +
+                                 std::to_string(c.effectsBus) + ", sound " + std::to_string(c.listener);
+        // At once, without waiting for the end of the frame.
+        EXPECT_EQ(audio.MixerVolume(music.Channel()), c.music) << what;
+        EXPECT_EQ(audio.MixerVolume(fx.Channel()), c.fx) << what;
+        EXPECT_EQ(audio.MixerVolume(oneShot), c.oneShot) << what;
+        if (Device()) {
+            EXPECT_EQ(Mix_Volume(music.Channel(), -1), c.music) << what;
+            EXPECT_EQ(Mix_Volume(fx.Channel(), -1), c.fx) << what;
+            EXPECT_EQ(Mix_Volume(oneShot, -1), c.oneShot) << what;
+        }
+    }
+    EXPECT_EQ(audio.BusVolume(engine::AudioBus::Music), 1.0f);
+    EXPECT_EQ(audio.BusVolume(engine::AudioBus::Effects), 0.0f);
+
+    // A sound started later begins under the bus's volume.
+    audio.SetListenerVolume(1.0f);
+    audio.SetBusVolume(engine::AudioBus::Music, 0.25f);
+    AudioSource& late = Source("one", true, "LateMusic");
+    late.bus = engine::AudioBus::Music;
+    late.Play();
+    EXPECT_EQ(audio.MixerVolume(late.Channel()), 32);
+    EXPECT_EQ(audio.MixerVolume(-1), -1);
+    EXPECT_EQ(audio.MixerVolume(audio.ChannelCount()), -1);
+}
+
+TEST(AudioDistance, GainFallsLinearlyFromTheNearToTheFarDistance) {
+    struct Case {
+        float distance, nearest, farthest, gain;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (Case c : {Case{0.0f, 1.0f, 10.0f, 1.0f}, Case{1.0f, 1.0f, 10.0f, 1.0f}, Case{5.5f, 1.0f, 10.0f, 0.5f},
+                   Case{10.0f, 1.0f, 10.0f, 0.0f}, Case{30.0f, 1.0f, 10.0f, 0.0f},
+                   Case{3.0f, 4.0f, 2.0f, 1.0f},    // inside the near distance, whatever the far one
+                   Case{5.0f, 4.0f, 2.0f, 0.0f},    // far below near: nothing between them to fade over
+                   Case{2.0f, -1.0f, 4.0f, 0.5f},   // a negative near distance counts as 0
+                   Case{inf, 1.0f, 10.0f, 0.0f}, Case{std::nanf(""), 1.0f, 10.0f, 0.0f},
+                   Case{50.0f, 1.0f, inf, 0.0f}}) {
+        EXPECT_FLOAT_EQ(AudioSystem::DistanceGain(c.distance, c.nearest, c.farthest), c.gain)
+            << c.distance << " m with " << c.nearest << ".." << c.farthest;
+    }
+}
+
+TEST_P(AudioSourceTest, SpatialSourcesFadeWithTheDistanceToTheListener) {
+    AudioSystem& audio = StartAudio();
+    GameObject& ear = m_World.BaseScene().CreateObject("Ear");
+    engine::AudioListener& listener = ear.AddComponent<engine::AudioListener>();
+    EXPECT_EQ(audio.Listener(), &listener);
+
+    AudioSource& clock = Source("one", true, "Clock");
+    clock.spatial = true;  // 1..10 m
+    clock.GetNode().SetPosition({0.0f, 0.0f, 5.5f});
+    AudioSource& flat = Source("one", true, "Flat");
+    flat.GetNode().SetPosition({0.0f, 0.0f, 50.0f});
+    clock.Play();
+    flat.Play();
+    EXPECT_EQ(audio.MixerVolume(clock.Channel()), 64) << "half way between near and far, from its first frame";
+    EXPECT_EQ(audio.MixerVolume(flat.Channel()), 128) << "a source that is not spatial is heard everywhere";
+
+    ear.GetNode().SetPosition({0.0f, 0.0f, 12.0f});
+    Frames(1);
+    EXPECT_EQ(audio.MixerVolume(clock.Channel()), 50) << "6.5 m from the new place: (10 - 6.5) / 9 of full";
+    ear.GetNode().SetPosition({0.0f, 0.0f, 20.0f});
+    Frames(1);
+    EXPECT_EQ(audio.MixerVolume(clock.Channel()), 0);
+    EXPECT_TRUE(clock.IsPlaying()) << "out of hearing it plays on, so it is in step when the player comes back";
+    if (Device()) {
+        EXPECT_EQ(Mix_Volume(clock.Channel(), -1), 0);
+    }
+
+    // The fade sits under the bus and the source's own volume.
+    ear.GetNode().SetPosition({0.0f, 0.0f, 0.0f});
+    clock.volume = 0.5f;
+    audio.SetBusVolume(engine::AudioBus::Effects, 0.5f);
+    Frames(1);
+    EXPECT_EQ(audio.MixerVolume(clock.Channel()), 16);
+    audio.SetBusVolume(engine::AudioBus::Effects, 1.0f);
+
+    // Without a listener there is nowhere to hear from: full volume.
+    ear.SetActive(false);
+    EXPECT_EQ(audio.Listener(), nullptr);
+    Frames(1);
+    EXPECT_EQ(audio.MixerVolume(clock.Channel()), 64);
+    ear.SetActive(true);
+    m_World.Destroy(&ear);
+    Frames(1);
+    EXPECT_EQ(audio.Listener(), nullptr) << "a destroyed listener must not be read again";
+    EXPECT_EQ(audio.MixerVolume(clock.Channel()), 64);
+}
+
+TEST_P(AudioSourceTest, AListenerEnabledBeforeTheSystemIsFoundByIt) {
+    GameObject& ear = m_World.BaseScene().CreateObject("Ear");
+    engine::AudioListener& listener = ear.AddComponent<engine::AudioListener>();
+    AudioSystem& audio = StartAudio();
+    EXPECT_EQ(audio.Listener(), &listener);
+    m_Audio.reset();
+    m_World.Destroy(&ear);  // after its system: must not reach back into it
+    m_World.Frame(kFrame);
+}
+
+// The music player in a world of two scenes' worth of objects: one player that stays, and tracks asked
+// for by scenes as they come and go.
+class MusicPlayerTest : public AudioSourceTest {
+protected:
+    engine::MusicPlayer& Player(float fadeSeconds = 1.0f) {
+        GameObject& o = m_World.BaseScene().CreateObject("Music");
+        engine::MusicPlayer& player = o.AddComponent<engine::MusicPlayer>();
+        player.fadeSeconds = fadeSeconds;
+        return player;
+    }
+    GameObject& SceneWithMusic(const std::string& clip) {
+        // Made inactive so the clip is set before it is enabled, as a loaded scene's would be.
+        GameObject& o = m_World.BaseScene().CreateObject("SceneMusic-" + clip);
+        o.SetActive(false);
+        o.AddComponent<engine::SceneMusic>().clip = clip;
+        o.SetActive(true);
+        return o;
+    }
+    const AudioSource* PlayingSource(engine::MusicPlayer& player, const std::string& clip) const {
+        std::vector<AudioSource*> sources;
+        player.GetGameObject().GetComponents(sources);
+        for (AudioSource* s : sources)
+            if (s->IsPlaying() && s->clip == clip) return s;
+        return nullptr;
+    }
+    /// The music channels as (clip, mixer volume), in channel order.
+    std::vector<std::pair<std::string, int>> Playing(engine::MusicPlayer& player) const {
+        std::vector<std::pair<std::string, int>> out;
+        std::vector<AudioSource*> sources;
+        player.GetGameObject().GetComponents(sources);
+        for (AudioSource* s : sources)
+            if (s->IsPlaying()) out.emplace_back(s->clip, m_Audio->MixerVolume(s->Channel()));
+        return out;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(AudioModes, MusicPlayerTest, testing::Values(Mode::Headless, Mode::DummyDevice), ModeName);
+
+TEST_P(MusicPlayerTest, ScenesCrossFadeTheirTracksOnTheMusicBus) {
+    AudioSystem& audio = StartAudio();
+    engine::MusicPlayer& player = Player(1.0f);  // 8 frames
+    SceneWithMusic("one");
+    EXPECT_EQ(player.CurrentClip(), "one");
+    EXPECT_EQ(player.Level("one"), 0.0f) << "the first track fades in too";
+    Frames(4);
+    EXPECT_FLOAT_EQ(player.Level("one"), 0.5f);
+    Frames(4);
+    EXPECT_FLOAT_EQ(player.Level("one"), 1.0f);
+    EXPECT_EQ(Playing(player), (std::vector<std::pair<std::string, int>>{{"one", 128}}));
+
+    audio.SetBusVolume(engine::AudioBus::Music, 0.5f);
+    audio.SetBusVolume(engine::AudioBus::Effects, 0.0f);
+    Frames(1);
+    EXPECT_EQ(Playing(player), (std::vector<std::pair<std::string, int>>{{"one", 64}})) << "music sits under the music bus only";
+    audio.SetBusVolume(engine::AudioBus::Music, 1.0f);
+
+    // The next scene's track: the old one fades out while the new one fades in, paused game or not.
+    m_World.GetClock().SetTimeScale(0.0f);
+    GameObject& house = SceneWithMusic("half");
+    EXPECT_EQ(player.CurrentClip(), "half");
+    Frames(4);
+    EXPECT_FLOAT_EQ(player.Level("one"), 0.5f);
+    EXPECT_FLOAT_EQ(player.Level("half"), 0.5f);
+    EXPECT_EQ(Playing(player), (std::vector<std::pair<std::string, int>>{{"one", 64}, {"half", 64}}));
+    Frames(4);
+    EXPECT_EQ(Playing(player), (std::vector<std::pair<std::string, int>>{{"half", 128}})) << "a faded-out track stops";
+    m_World.GetClock().SetTimeScale(1.0f);
+
+    // The same scene again (or another asking for the playing track) does not restart it.
+    m_World.Destroy(&house);
+    Frames(1);
+    const AudioSource* playing = PlayingSource(player, "half");
+    ASSERT_NE(playing, nullptr) << "a scene going away leaves its music playing";
+    const float position = playing->Time();
+    SceneWithMusic("half");
+    EXPECT_EQ(playing->Time(), position);
+    EXPECT_FLOAT_EQ(player.Level("half"), 1.0f);
+    EXPECT_EQ(Playing(player).size(), 1u);
+
+    // Back and forth faster than a fade: the track going out turns round where it is, the newest
+    // request wins, and nothing is left playing unheard.
+    SceneWithMusic("one");
+    Frames(2);
+    const float halfAt = playing->Time();
+    SceneWithMusic("half");
+    EXPECT_FLOAT_EQ(player.Level("half"), 0.75f);
+    EXPECT_EQ(PlayingSource(player, "half"), playing);
+    EXPECT_EQ(playing->Time(), halfAt) << "not started over";
+    Frames(10);
+    EXPECT_EQ(Playing(player), (std::vector<std::pair<std::string, int>>{{"half", 128}}));
+
+    player.Stop();
+    EXPECT_EQ(player.CurrentClip(), "");
+    Frames(8);
+    EXPECT_TRUE(Playing(player).empty());
+    EXPECT_EQ(audio.BusyChannelCount(), 0);
+}
+
+TEST_P(MusicPlayerTest, WithoutAPlayerASceneTrackWarnsAndPlaysNothing) {
+    AudioSystem& audio = StartAudio();
+    SceneWithMusic("one");
+    EXPECT_EQ(WarningsContaining("no MusicPlayer"), 1);
+    EXPECT_EQ(audio.BusyChannelCount(), 0);
 }
 
 } // namespace

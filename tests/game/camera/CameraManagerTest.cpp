@@ -1,6 +1,7 @@
 // The camera manager in a small house: its initialisation, touch and mouse orbit rules, the control switch,
 // retargeting on a character change, and its operations for event lists.
 #include "game/core/HandlerList.h"
+#include "game/progression/PlayerSettings.h"
 #include "tests/game/camera/CameraTestWorld.h"
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -301,4 +302,64 @@ TEST(CameraManager, ShakePlaysTheHitOnceOnEveryRegisteredAnimator) {
     EXPECT_TRUE(rig.GetCurrentAnimatorStateInfo(0).IsName("HitCamera"));
     EXPECT_TRUE(focus.GetCurrentAnimatorStateInfo(0).IsName("HitCamera"));
     EXPECT_FALSE(rig.IsInTransition(0)) << "switched at once, without a cross-fade";
+}
+
+// The player's camera speed and inverted look act on every orbit source and carry through the rig: the
+// same drag turns the view twice as far at speed 2, and raises it instead of lowering it when inverted.
+TEST(CameraManager, ThePlayersCameraSettingsScaleAndInvertTheOrbit) {
+    struct Case {
+        const char* name;
+        float sensitivity;
+        bool invert;
+    };
+    const Case cases[] = {{"defaults", 1.0f, false}, {"twice as fast", 2.0f, false}, {"slow", 0.25f, false},
+                          {"inverted", 1.0f, true},  {"fast and inverted", 3.0f, true}};
+    struct Turn {
+        float horizontal, vertical;  // input after the first move
+        float heading, height;       // how far the rig went over the whole drag
+    };
+    auto drag = [](const Case& c, bool mobile) {
+        House h;
+        game::PlayerSettings settings(h.world);
+        settings.SetCameraSensitivity(c.sensitivity);
+        settings.SetInvertLook(c.invert);
+        h.world.SetService<game::PlayerSettings>(&settings);
+        h.Begin(mobile);
+        // A rig with no ramping, so its motion is the input alone.
+        for (engine::AxisState* axis : {&h.Rig().m_XAxis, &h.Rig().m_YAxis}) axis->AccelTime = axis->DecelTime = 0.0f;
+        h.Rig().m_YAxis.Value = 0.5f;
+        const float heading = h.Rig().m_XAxis.Value, height = h.Rig().m_YAxis.Value;
+        Turn t{};
+        if (mobile) {
+            h.Frame([&] { h.input.TouchDown(0, {1000, 500}); });
+            for (int i = 1; i <= 6; ++i) {
+                h.Frame([&] { h.input.TouchMove(0, {1000.0f + 10.0f * i, 500.0f - 2.0f * i}); });
+                if (i == 1) t.horizontal = h.Horizontal(), t.vertical = h.Vertical();
+            }
+        } else {
+            h.Frame([&] { h.input.SetMousePosition({1000, 500}); h.input.SetMouseButton(2, true); });
+            for (int i = 1; i <= 6; ++i) {
+                h.Frame([&] { h.input.SetMousePosition({1000.0f + 10.0f * i, 500.0f - 2.0f * i}); });
+                if (i == 1) t.horizontal = h.Horizontal(), t.vertical = h.Vertical();
+            }
+        }
+        t.heading = h.Rig().m_XAxis.Value - heading;
+        t.height = h.Rig().m_YAxis.Value - height;
+        h.world.SetService<game::PlayerSettings>(nullptr);
+        return t;
+    };
+    for (bool mobile : {true, false}) {
+        const Turn base = drag(cases[0], mobile);
+        ASSERT_NE(base.heading, 0.0f);
+        ASSERT_LT(base.height, 0.0f) << "dragging down lowers the view";
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.name) + (mobile ? ", touch" : ", mouse");
+            const Turn t = drag(c, mobile);
+            EXPECT_NEAR(t.horizontal, base.horizontal * c.sensitivity, 1e-4f) << what;
+            EXPECT_NEAR(t.vertical, base.vertical * c.sensitivity * (c.invert ? -1.0f : 1.0f), 1e-4f) << what;
+            EXPECT_NEAR(t.heading, base.heading * c.sensitivity, std::abs(base.heading) * 0.02f) << what;
+            EXPECT_NEAR(t.height, base.height * c.sensitivity * (c.invert ? -1.0f : 1.0f), std::abs(base.height) * 0.02f)
+                << what;
+        }
+    }
 }
