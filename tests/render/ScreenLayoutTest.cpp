@@ -220,6 +220,12 @@ const Screen kScreens[] = {
     {"Menu", "Menu", 0, false, {"Canvas/Panel/Play"}, {}},
     {"RateUs", "Menu", 1, true, {"RateUsDialog/Dialog/Box/Buttons/RateBtn", "RateUsDialog/Dialog/Box/Message"},
      [](Player& p) { p.Seconds(2.5); }},
+    {"MenuSettings", "Menu", 0, false, {"Canvas/SettingsPanel/Screen/Box/CloseBtn", "Canvas/SettingsPanel/Screen/Box/Rows/Music/Slider"},
+     [](Player& p) {
+         p.Seconds(1.5);
+         p.Tap("Canvas/Panel/SettingsBtn");
+         p.Seconds(1.0);
+     }},
     {"LevelSelection", "LevelSelection", 0, false, {}, {}},
     {"PetShop", "PetShop", 0, false, {}, {}},
     {"NativeAd", "NativeAdScene", 1, true, {}, [](Player& p) { p.Seconds(2.0); }},
@@ -234,6 +240,14 @@ const Screen kScreens[] = {
          StartLevel(p);
          p.Tap("HUD/Indicators/PauseBtn");
          CloseInterstitial(p);
+     }},
+    {"HousePauseSettings", "BabyHouseScene", 2, false, {"HUD/SettingsPanel/Screen/Box/CloseBtn"},
+     [](Player& p) {
+         StartLevel(p);
+         p.Tap("HUD/Indicators/PauseBtn");
+         CloseInterstitial(p);
+         p.Tap("HUD/PausePanel/Box/Buttons/SettingsBtn");
+         p.Seconds(1.0);
      }},
     {"HouseGoals", "BabyHouseScene", game::UIManager::kGoalsLevel, false, {"HUD/GoalsPanel/Box/Buttons/OkBtn"}, StartLevel},
     {"HouseSkate", "BabyHouseScene", game::UIManager::kSkateLevel, false, {"HUD/GoPanel/Box/Buttons/GoBtn"}, StartLevel},
