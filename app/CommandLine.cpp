@@ -45,6 +45,10 @@ Options:
   --safe-area L,T,R,B   pixels at each edge that a notch or rounded corner takes; controls stay clear
   --screenshot FILE     write the last frame to FILE (PNG) when the run ends
   --fullscreen          start in full screen
+  --render-scale X|auto draw the 3D scene at X (0.5 to 1) of the window's resolution, the controls and
+                        text always at full; "auto" (the default) lowers it as far as 0.5 while frames
+                        take longer than the game's target frame rate allows and raises it again when
+                        they have time to spare (with --screenshot the default is 1)
   --debug-keys          tester keys: F9 completes and F10 fails the current mission, F1 opens the inspector
   --trace PATH[,PATH]   print the world position of these objects once per second
   --monkey SEED         soak a headless run with random play: taps on whatever UI is showing, drags,
@@ -100,6 +104,18 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
                 return std::nullopt;
             }
             o.seconds = s;
+        } else if (a == "--render-scale") {
+            const char* v = value(i, a);
+            if (!v) return std::nullopt;
+            double s;
+            if (std::string_view(v) == "auto") {
+                o.renderScale.reset();
+            } else if (ParseDouble(v, s) && s >= 0.5 && s <= 1.0) {
+                o.renderScale = static_cast<float>(s);
+            } else {
+                error = "--render-scale: \"" + std::string(v) + "\" is neither a scale from 0.5 to 1 nor auto";
+                return std::nullopt;
+            }
         } else if (a == "--dt") {
             const char* v = value(i, a);
             double s;

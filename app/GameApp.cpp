@@ -139,6 +139,10 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
         std::fprintf(stderr, "purrvale: cannot draw: %s\n", render.Error().c_str());
         return 1;
     }
+    // A screenshot run keeps the whole resolution unless told otherwise: its picture should not
+    // depend on how fast the machine that took it was.
+    if (options.renderScale) render.SetRenderScale(*options.renderScale);
+    else if (options.screenshot.empty()) render.SetAutoRenderScale(true);
     // The inspector edits the time scale and the saved progress: a tester's tool, not a player's.
     std::optional<engine::DebugUi> debug;
     if (options.debugKeys) debug.emplace(session.World(), window);
@@ -164,6 +168,7 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
         double dt = options.dtGiven ? options.dt
                     : frame == 0 ? 1.0 / 60.0
                                  : pacer.Pace(session.World().GetClock().TargetFrameRate());
+        const double frameStart = engine::FramePacer::Now();
         session.Frame(dt);
         runTime += dt;
         if (!traced.empty() && runTime >= nextTrace) {
@@ -176,6 +181,8 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
             if (!window.SaveScreenshot(options.screenshot, error)) std::fprintf(stderr, "purrvale: --screenshot: %s\n", error.c_str());
         }
         window.Present();
+        // What the frame cost before the pacer's wait: the automatic render scale follows it.
+        render.NoteFrameTime(engine::FramePacer::Now() - frameStart);
         if (engine::QuitRequested()) break; // the game's exit button
         if (script && script->QuitRequested()) break; // after the frame: the script's last commands land
     }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <epoxy/gl.h>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,10 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr double kFrame = 1.0 / 60.0;
 
+// --render-scale=X draws the scene at X of the window's resolution; auto (the default) lets the
+// renderer choose from the frame times, as the game does.
+std::optional<float> g_RenderScale;
+
 struct House {
     engine::Window window;
     fs::path dataDir;
@@ -38,6 +43,7 @@ struct House {
     // One frame as the game's loop runs it; `touch` plays the device's part after the input's new frame.
     template <class Touch>
     void Step(Touch&& touch) {
+        const auto start = std::chrono::steady_clock::now();
         session->Input().BeginFrame();
         window.PumpEvents();
         touch(session->Input());
@@ -46,6 +52,7 @@ struct House {
         // As in the timed frames: without it the warm-up queues frames the rasteriser has not
         // finished, and their cost spills into the first timed ones.
         glFinish();
+        render->NoteFrameTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     void Step() {
         Step([](engine::Input&) {});
@@ -62,6 +69,8 @@ struct House {
         session = std::make_unique<app::GameSession>(testing_support::DrawnSessionSettings(dataDir, window.DrawableSize()));
         render = std::make_unique<engine::RenderSystem>(session->World(), window);
         if (!render->IsReady()) return Fail("renderer: " + render->Error());
+        if (g_RenderScale) render->SetRenderScale(*g_RenderScale);
+        else render->SetAutoRenderScale(true);
         if (!session->LoadBase()) return Fail("the base scene does not load");
         engine::Scene* scene = session->Scenes().LoadScene("BabyHouseScene");
         if (!scene) return Fail("BabyHouseScene does not load");
@@ -72,7 +81,8 @@ struct House {
         if (!go) return Fail("the info panel's Go button is not on screen after the briefing");
         Step([&](engine::Input& input) { input.TouchDown(0, *go); });
         Step([](engine::Input& input) { input.TouchUp(0); });
-        // Long enough for every shader variant, mesh and glyph of the view to be made.
+        // Long enough for every shader variant, mesh and glyph of the view to be made, and for the
+        // automatic render scale to settle.
         for (int i = 0; i < 120; ++i) Step();
         return true;
     }
@@ -100,7 +110,8 @@ void BM_HouseFrame(benchmark::State& state) {
     House& house = *g_House;
     using Clock = std::chrono::steady_clock;
     Clock::duration worldTime{}, presentTime{};
-    uint64_t frames = 0;
+    uint64_t frames = 0, casters = 0, staticRedraws = 0;
+    double scales = 0.0;
     const testing_support::CountAllocations counting;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
@@ -110,8 +121,14 @@ void BM_HouseFrame(benchmark::State& state) {
         const Clock::time_point drawn = Clock::now();
         house.window.Present();
         glFinish();
-        presentTime += Clock::now() - drawn;
+        const Clock::time_point done = Clock::now();
+        presentTime += done - drawn;
         worldTime += drawn - start;
+        house.render->NoteFrameTime(std::chrono::duration<double>(done - start).count());
+        const engine::RenderStats& frame = house.render->Stats();
+        casters += static_cast<uint64_t>(frame.shadowCasters);
+        staticRedraws += frame.staticShadowCasters > 0 ? 1u : 0u;
+        scales += frame.renderScale;
         ++frames;
     }
     const long allocations = counting.NewCount();
@@ -130,6 +147,9 @@ void BM_HouseFrame(benchmark::State& state) {
     state.counters["objects_culled"] = stats.objectsCulled;
     state.counters["triangles"] = stats.triangles;
     state.counters["shadow_casters"] = stats.shadowCasters;
+    state.counters["shadow_casters_per_frame"] = static_cast<double>(casters) / n;
+    state.counters["static_shadow_redraws"] = static_cast<double>(staticRedraws);
+    state.counters["render_scale"] = scales / n;
 }
 
 // A fixed count of frames (5 s of game time) keeps the mission's countdown far from its end.
@@ -139,6 +159,11 @@ BENCHMARK(BM_HouseFrame)->Iterations(300)->Repetitions(3)->UseRealTime()->Unit(b
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--render-scale=", 15) != 0) continue;
+        const char* value = argv[i] + 15;
+        if (std::strcmp(value, "auto") != 0) g_RenderScale = static_cast<float>(std::atof(value));
+    }
     House house;
     if (!house.Build()) {
         std::fprintf(stderr, "house_bench: %s\n", house.error.c_str());

@@ -149,6 +149,14 @@ def partials_tone(freq, duration, partials, attack=0.005, fade=0.01):
     return out
 
 
+def fade_in(samples, duration=0.001):
+    """Ramps the first `duration` seconds up from silence, so a hit starts without a click."""
+    n = min(len(samples), max(1, seconds(duration)))
+    for i in range(n):
+        samples[i] *= i / n
+    return samples
+
+
 def normalise(samples, peak):
     top = max(abs(x) for x in samples) or 1.0
     return [x * peak / top for x in samples]
@@ -171,15 +179,12 @@ def write(name, samples, peak):
 ROLLOFF = [0.0] + [k ** -0.75 for k in range(1, 64)]
 
 
-def meow():
-    """A voiced source gliding up then down in pitch, through formants that open from a nasal 'm-i'
-    to an open 'a' and close to 'ow'."""
-    rng = random.Random(1)
-    dur = 0.62
+def meow_voice(seed, dur, pitch, formants, env_points, hum=0.16, breath=0.25):
+    """A voiced source following the `pitch` curve (time fraction, Hz) through three formant filters
+    moving along `formants` (time fraction, F1, F2, F3), opening from a closed-mouth hum that lasts
+    until `hum` of the way through, under the loudness curve `env_points`."""
+    rng = random.Random(seed)
     n = seconds(dur)
-    pitch = [(0.0, 560.0), (0.30, 820.0), (0.62, 700.0), (1.0, 470.0)]
-    # (time fraction, F1, F2, F3) in Hz: a small animal's vocal tract puts them high.
-    formants = [(0.0, 500, 1700, 3600), (0.22, 1050, 2100, 3900), (0.55, 950, 1700, 3500), (1.0, 560, 1000, 3000)]
     f1 = [(p[0], p[1]) for p in formants]
     f2 = [(p[0], p[2]) for p in formants]
     f3 = [(p[0], p[3]) for p in formants]
@@ -201,18 +206,55 @@ def meow():
         while k * f0 < RATE * 0.45:
             src += math.sin(k * phase) * ROLLOFF[k]
             k += 1
-        src += 0.25 * (rng.random() * 2 - 1)  # breath
+        src += breath * (rng.random() * 2 - 1)
         if i % 16 == 0:
             bands[0].set(curve_at(f1, t), 5.0)
             bands[1].set(curve_at(f2, t), 8.0)
             bands[2].set(curve_at(f3, t), 10.0)
         voiced = sum(g * b(src) for g, b in zip(gains, bands))
         # The closed-mouth onset is a muffled hum before the vowel opens.
-        closed = 1.0 - smoothstep(0.02, 0.16, t)
+        closed = 1.0 - smoothstep(0.02, hum, t)
         y = voiced * (1.0 - 0.7 * closed) + nasal(src) * 0.35 * closed
         out.append(y)
-    env = [curve_at([(0.0, 0.0), (0.06, 0.55), (0.25, 1.0), (0.7, 0.85), (1.0, 0.0)], i / n) for i in range(n)]
+    env = [curve_at(env_points, i / n) for i in range(n)]
     return [x * e for x, e in zip(out, env)]
+
+
+def meow():
+    """A voiced source gliding up then down in pitch, through formants that open from a nasal 'm-i'
+    to an open 'a' and close to 'ow'."""
+    # (time fraction, F1, F2, F3) in Hz: a small animal's vocal tract puts them high.
+    return meow_voice(1, 0.62, [(0.0, 560.0), (0.30, 820.0), (0.62, 700.0), (1.0, 470.0)],
+                      [(0.0, 500, 1700, 3600), (0.22, 1050, 2100, 3900), (0.55, 950, 1700, 3500), (1.0, 560, 1000, 3000)],
+                      [(0.0, 0.0), (0.06, 0.55), (0.25, 1.0), (0.7, 0.85), (1.0, 0.0)])
+
+
+def meow2():
+    """A short, bright 'mew': quick up, high, straight into a closed 'ew'."""
+    return meow_voice(11, 0.34, [(0.0, 780.0), (0.35, 1050.0), (1.0, 820.0)],
+                      [(0.0, 600, 1900, 3800), (0.3, 1150, 2400, 4100), (1.0, 700, 1500, 3300)],
+                      [(0.0, 0.0), (0.08, 0.7), (0.3, 1.0), (0.75, 0.7), (1.0, 0.0)], hum=0.1, breath=0.2)
+
+
+def meow3():
+    """A long, low, asking 'mrrraow': starts low, rises late and falls away slowly."""
+    return meow_voice(12, 0.95, [(0.0, 420.0), (0.25, 480.0), (0.55, 700.0), (0.8, 560.0), (1.0, 380.0)],
+                      [(0.0, 450, 1400, 3300), (0.3, 800, 1700, 3500), (0.6, 1000, 1900, 3700), (1.0, 520, 900, 2900)],
+                      [(0.0, 0.0), (0.1, 0.5), (0.45, 0.9), (0.62, 1.0), (0.85, 0.6), (1.0, 0.0)], hum=0.25, breath=0.3)
+
+
+def meow4():
+    """Two chirped notes, 'mrr-ow', the way a cat greets someone: a short rise, a dip, a falling call."""
+    first = meow_voice(13, 0.2, [(0.0, 600.0), (1.0, 900.0)],
+                       [(0.0, 550, 1800, 3600), (1.0, 1000, 2100, 3900)],
+                       [(0.0, 0.0), (0.2, 0.8), (0.7, 0.7), (1.0, 0.0)], hum=0.3, breath=0.2)
+    second = meow_voice(14, 0.46, [(0.0, 880.0), (0.3, 760.0), (1.0, 500.0)],
+                        [(0.0, 1100, 2200, 3900), (0.5, 950, 1700, 3500), (1.0, 560, 1000, 3000)],
+                        [(0.0, 0.0), (0.1, 1.0), (0.6, 0.8), (1.0, 0.0)], hum=0.06, breath=0.25)
+    out = silence(0.72)
+    mix_into(out, first, 0)
+    mix_into(out, second, seconds(0.24))
+    return out
 
 
 def purr():
@@ -320,6 +362,71 @@ def thump():
     return out
 
 
+def swipe():
+    """A paw cutting the air: a short, high swish of noise whose band sweeps down fast."""
+    rng = random.Random(21)
+    n = seconds(0.22)
+    bp = Biquad("band", 3000, 1.5)
+    out = []
+    for i in range(n):
+        t = i / n
+        if i % 8 == 0:
+            bp.set(curve_at([(0.0, 4200), (0.4, 2600), (1.0, 1200)], t), 1.5)
+        x = bp(rng.random() * 2 - 1)
+        out.append(x * curve_at([(0.0, 0.0), (0.18, 1.0), (0.5, 0.6), (1.0, 0.0)], t))
+    return out
+
+
+def clink():
+    """A mug landing on a hard floor: the bright ring of thick china, a knock under it and a tiny rattle."""
+    rng = random.Random(22)
+    out = partials_tone(2350.0, 0.45, [(1.0, 0.8, 0.09), (1.47, 0.5, 0.06), (2.09, 0.35, 0.04), (2.96, 0.2, 0.03)],
+                        attack=0.0008)
+    knock = partials_tone(320.0, 0.08, [(1.0, 1.0, 0.018), (2.3, 0.4, 0.01)], attack=0.0005)
+    mix_into(out, knock, 0, gain=0.9)
+    # It settles with a second, smaller clink as it rocks on its rim.
+    mix_into(out, partials_tone(2390.0, 0.2, [(1.0, 0.5, 0.05), (1.47, 0.3, 0.03)], attack=0.0008), seconds(0.09),
+             gain=0.45)
+    tick = filtered([rng.random() * 2 - 1 for _ in range(seconds(0.01))], Biquad("high", 3000, 0.7))
+    mix_into(out, [x * 0.5 for x in tick], 0)
+    return fade_in(out)
+
+
+def clack():
+    """A pen or a plastic toy on a wooden floor: a dry, hollow double tap."""
+    rng = random.Random(23)
+    out = silence(0.2)
+    for start, gain in ((0.0, 1.0), (0.055, 0.45)):
+        tap = partials_tone(1250.0, 0.06, [(1.0, 1.0, 0.012), (2.7, 0.5, 0.007), (4.1, 0.25, 0.004)], attack=0.0005)
+        noise = filtered([rng.random() * 2 - 1 for _ in range(seconds(0.02))], Biquad("band", 3500, 1.2))
+        for i in range(len(noise)):
+            tap[i] += noise[i] * math.exp(-i / (0.003 * RATE)) * 0.6
+        mix_into(out, tap, seconds(start), gain=gain)
+    return fade_in(out)
+
+
+def thud():
+    """A plant pot landing: a dull low knock of earthenware with a crumble of soil after it."""
+    rng = random.Random(24)
+    n = seconds(0.4)
+    lp = Biquad("low", 900, 0.7)
+    soil = Biquad("band", 2200, 0.9)
+    phase = 0.0
+    out = []
+    for i in range(n):
+        t = i / RATE
+        freq = 90.0 + 130.0 * math.exp(-t / 0.02)
+        phase += TAU * freq / RATE
+        body = math.sin(phase) * math.exp(-t / 0.07)
+        knock = lp(rng.random() * 2 - 1) * math.exp(-t / 0.012)
+        crumble = soil(rng.random() * 2 - 1) * (0.25 * math.exp(-((t - 0.09) / 0.06) ** 2)) * (rng.random() < 0.3)
+        out.append(body + knock * 0.8 + crumble)
+    fade = seconds(0.03)
+    for i in range(fade):
+        out[n - 1 - i] *= i / fade
+    return out
+
+
 def shower():
     """Running water: bright, steady noise with a slow wobble and scattered droplets; 2 s loop."""
     rng = random.Random(6)
@@ -393,6 +500,39 @@ def music():
     return out
 
 
+def paw_on_wood(seed):
+    """A soft padded tap on a wooden floor: a muffled knock (two low damped tones, the board) under a
+    short dull brush of noise (the pad), 90 ms. Each seed sets the board's pitch and the pad's grain."""
+    rng = random.Random(seed)
+    n = seconds(0.09)
+    board = 190.0 + 60.0 * rng.random()
+    lp = Biquad("low", 900 + 500 * rng.random(), 0.7)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        knock = math.sin(TAU * board * t) * math.exp(-t / 0.018) + 0.4 * math.sin(TAU * board * 2.3 * t) * math.exp(-t / 0.008)
+        pad = lp(rng.random() * 2 - 1) * math.exp(-t / 0.012)
+        onset = min(1.0, i / seconds(0.002))
+        out.append((0.8 * knock + 0.9 * pad) * onset)
+    return out
+
+
+def paw_on_grass(seed):
+    """A paw pressing into grass: a quick swish of bright band-passed noise, blades brushing in a few
+    crackles, and a faint soft thud under it, 140 ms."""
+    rng = random.Random(seed)
+    n = seconds(0.14)
+    band = Biquad("band", 2800 + 1400 * rng.random(), 0.9)
+    high = Biquad("high", 1200, 0.7)
+    thud = Biquad("low", 250, 0.7)
+    crackles = [seconds(0.01 + 0.09 * rng.random()) for _ in range(5)]
+    out = []
+    for i in range(n):
+        t = i / RATE
+        swish = band(high(rng.random() * 2 - 1)) * curve_at([(0.0, 0.0), (0.015, 1.0), (0.05, 0.55), (0.14, 0.0)], t)
+        blip = sum(math.exp(-(i - c) / seconds(0.002)) for c in crackles if i >= c) * (rng.random() * 2 - 1) * 0.5
+        low = thud(rng.random() * 2 - 1) * math.exp(-t / 0.02) * 0.8
+        out.append(swish + blip + low)
 def sustained_tone(freq, duration, partials, attack=0.06, release=0.2, vibrato=0.004, rate=5.0):
     """A held, breathy-free tone (flute- or pad-like): sine partials (ratio, amplitude) under one
     envelope, with a gentle vibrato that starts after the attack."""
@@ -522,6 +662,9 @@ def fridge():
 
 SOUNDS = {
     "meow": (meow, 0.85),
+    "meow2": (meow2, 0.8),
+    "meow3": (meow3, 0.85),
+    "meow4": (meow4, 0.8),
     "purr": (purr, 0.6),
     "click": (click, 0.7),
     "chime": (chime, 0.8),
@@ -530,7 +673,17 @@ SOUNDS = {
     "coin": (coin, 0.65),
     "thump": (thump, 0.9),
     "shower": (shower, 0.5),
+    "swipe": (swipe, 0.55),
+    "clink": (clink, 0.7),
+    "clack": (clack, 0.7),
+    "thud": (thud, 0.8),
     "music": (music, 0.5),
+    "step_wood1": (lambda: paw_on_wood(11), 0.45),
+    "step_wood2": (lambda: paw_on_wood(12), 0.45),
+    "step_wood3": (lambda: paw_on_wood(13), 0.45),
+    "step_grass1": (lambda: paw_on_grass(21), 0.4),
+    "step_grass2": (lambda: paw_on_grass(22), 0.4),
+    "step_grass3": (lambda: paw_on_grass(23), 0.4),
     "house_music": (house_music, 0.5),
     "clock": (clock, 0.6),
     "birds": (birds, 0.55),

@@ -41,6 +41,11 @@ void AudioSource::PlayOneShot(std::string_view clipName, float volumeScale) {
     system.StartVoice(*this, c, pitch, volumeScale, false, true);
 }
 
+void AudioSource::PlayOneShot(const AudioClip& clip, float volumeScale) {
+    if (!CanPlay("play a one-shot") || !clip.IsLoaded()) return;
+    FindSystem()->StartVoice(*this, clip, pitch, volumeScale, false, true);
+}
+
 void AudioSource::Stop() {
     if (m_System) m_System->StopVoices(*this);
 }

@@ -51,6 +51,8 @@ public:
     /// the main clip, IsPlaying or Time. When every channel is busy it replaces the oldest one-shot.
     void PlayOneShot(std::string_view clipName, float volumeScale);
     void PlayOneShot(std::string_view clipName) { PlayOneShot(clipName, 1.0f); }
+    /// As above with a clip already looked up (AudioSystem::GetClip), for sounds played often.
+    void PlayOneShot(const AudioClip& clip, float volumeScale);
 
     /// True while the main clip plays (not paused, not ended).
     bool IsPlaying() const;

@@ -66,8 +66,8 @@ bool Input::TouchSlot::IsFingerDown() const {
 
 Input::Input() {
     for (const char* name : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Look X", "Look Y"}) Axis(name);
-    for (const char* name : {"Jump", "Run", "Fire1", "Fire2", "Fire3", "Submit", "Cancel"}) Button(name);
-    assert(FindAxis("Look Y") == LookYAxis && FindButton("Cancel") == CancelButton);
+    for (const char* name : {"Jump", "Run", "Fire1", "Fire2", "Fire3", "Submit", "Cancel", "Meow", "Swipe"}) Button(name);
+    assert(FindAxis("Look Y") == LookYAxis && FindButton("Cancel") == CancelButton && FindButton("Swipe") == SwipeButton);
 
     BindKey(KeyCode::D, HorizontalAxis, 1.0f);
     BindKey(KeyCode::Right, HorizontalAxis, 1.0f);
@@ -84,6 +84,8 @@ Input::Input() {
     BindKey(KeyCode::Return, SubmitButton);
     BindKey(KeyCode::LeftControl, Fire1Button);
     BindKey(KeyCode::LeftAlt, Fire2Button);
+    BindKey(KeyCode::M, MeowButton);
+    BindKey(KeyCode::E, SwipeButton);
     m_MouseButtonBindings = {Fire1Button, Fire2Button, Fire3Button};
 }
 

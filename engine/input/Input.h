@@ -89,11 +89,13 @@ public:
     static constexpr ButtonId Fire3Button{4};   // "Fire3"
     static constexpr ButtonId SubmitButton{5};  // "Submit"
     static constexpr ButtonId CancelButton{6};  // "Cancel", also the back key
+    static constexpr ButtonId MeowButton{7};    // "Meow"
+    static constexpr ButtonId SwipeButton{8};   // "Swipe", the cat's paw swipe
 
     /// Registers the built-in axes and buttons and the default key bindings: W/S and Up/Down drive
     /// "Vertical", D/A and Right/Left drive "Horizontal" (±1); Space is "Jump", either Shift "Run",
-    /// Escape (the back key) "Cancel", Return "Submit", Left Control "Fire1", Left Alt "Fire2"; mouse
-    /// buttons 0, 1 and 2 are "Fire1", "Fire2" and "Fire3".
+    /// Escape (the back key) "Cancel", Return "Submit", Left Control "Fire1", Left Alt "Fire2", M "Meow",
+    /// E "Swipe"; mouse buttons 0, 1 and 2 are "Fire1", "Fire2" and "Fire3".
     Input();
 
     /// Starts a frame: edges of the last frame end, releases held back from it happen (their "up"

@@ -3,6 +3,8 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
+#include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 
 namespace engine {
@@ -43,6 +45,12 @@ private:
     const Mesh* m_Mesh = nullptr;
     const Texture* m_Texture = nullptr;
     int m_RenderSlot = -1;
+    // How the renderer tells still casters (drawn once into the cached shadow map) from moving ones.
+    glm::mat4 m_LastModel{1.0f}; // the placement seen last frame
+    uint32_t m_StillFrames = 0;  // frames in a row it has not moved
+    bool m_Tracked = false;      // m_LastModel holds a placement seen by the renderer
+    bool m_EverMoved = false;
+    bool m_InStaticShadow = false; // drawn into the static shadow map as it stands
 };
 
 } // namespace engine

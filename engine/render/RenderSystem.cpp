@@ -78,6 +78,8 @@ RenderSystem::RenderSystem(World& world, Window& window, RenderSettings settings
     m_Ready = InitGl();
     if (!m_Ready) Log::Error("renderer: " + m_Error);
     m_Assets = std::make_unique<RenderAssetCache>(m_Settings.contentRoot, m_Ready);
+    m_Settings.renderScale = std::clamp(m_Settings.renderScale, RenderScalePicker::kFloor, RenderScalePicker::kCeiling);
+    m_ScalePicker.Reset(m_Settings.renderScale);
     m_Opaque.reserve(1024);
     m_Transparent.reserve(128);
     m_Casters.reserve(1024);
@@ -95,6 +97,7 @@ RenderSystem::~RenderSystem() {
         r->m_RenderSlot = -1;
         r->m_Mesh = nullptr;
         r->m_Texture = nullptr;
+        r->m_InStaticShadow = r->m_Tracked = r->m_EverMoved = false;
     }
     for (Light* l : m_Lights) l->m_RenderSlot = -1;
     for (ParticleSystem* p : m_ParticleSystems) {
@@ -135,6 +138,9 @@ bool RenderSystem::InitGl() {
         return false;
     }
     if (!m_Particles.Init(version, m_Error)) return false;
+    // Without it the scene is drawn at the window's resolution whatever the scale.
+    std::string stretchError;
+    if (!m_SceneTarget.Init(version, stretchError)) Log::Warning("renderer: no lower render scale: " + stretchError);
     std::string fontError;
     const Font* font = Font::Default(&fontError);
     if (!font) Log::Warning("renderer: no text: " + fontError);
@@ -190,15 +196,29 @@ void RenderSystem::Add(MeshRenderer& renderer) {
     Resolve(renderer);
 }
 
-void RenderSystem::Remove(MeshRenderer& renderer) { RemoveFromList(m_Renderers, renderer); }
+void RenderSystem::Remove(MeshRenderer& renderer) {
+    RemoveFromList(m_Renderers, renderer);
+    // Its shadow is in the cached map: that map goes stale. Enabled again, it starts afresh.
+    if (renderer.m_InStaticShadow) m_StaticShadowValid = false;
+    renderer.m_InStaticShadow = false;
+    renderer.m_Tracked = false;
+    renderer.m_EverMoved = false;
+}
 
 void RenderSystem::Resolve(MeshRenderer& renderer) {
+    if (renderer.m_InStaticShadow) m_StaticShadowValid = false;
     renderer.m_Mesh = FindMesh(renderer.mesh, &renderer);
     renderer.m_Texture = renderer.texture.empty() ? nullptr : FindTexture(renderer.texture, &renderer);
 }
 
 void RenderSystem::Add(Light& light) { AddToList(m_Lights, light); }
-void RenderSystem::Remove(Light& light) { RemoveFromList(m_Lights, light); }
+void RenderSystem::Remove(Light& light) {
+    RemoveFromList(m_Lights, light);
+    if (&light == m_StaticLight) {
+        m_StaticLight = nullptr;
+        m_StaticShadowValid = false;
+    }
+}
 
 void RenderSystem::Add(ParticleSystem& system) {
     AddToList(m_ParticleSystems, system);
@@ -219,6 +239,29 @@ const Texture* RenderSystem::FindTexture(std::string_view name, const Object* co
 }
 
 glm::ivec2 RenderSystem::TargetSize() const { return m_Window.View().size; }
+
+glm::ivec2 RenderSystem::SceneSize() const {
+    const glm::vec2 size = glm::vec2(TargetSize()) * m_Settings.renderScale;
+    return glm::max(glm::ivec2(glm::round(size)), glm::ivec2(1));
+}
+
+void RenderSystem::SetRenderScale(float scale) {
+    m_Settings.autoRenderScale = false;
+    m_Settings.renderScale = std::isfinite(scale) ? std::clamp(scale, RenderScalePicker::kFloor, RenderScalePicker::kCeiling)
+                                                  : RenderScalePicker::kCeiling;
+    m_ScalePicker.Reset(m_Settings.renderScale);
+}
+
+void RenderSystem::SetAutoRenderScale(bool on) {
+    m_Settings.autoRenderScale = on;
+    m_ScalePicker.Reset(m_Settings.renderScale);
+}
+
+void RenderSystem::NoteFrameTime(double seconds) {
+    if (!m_Settings.autoRenderScale) return;
+    m_ScalePicker.SetTargetFrameRate(m_World.GetClock().TargetFrameRate());
+    if (m_ScalePicker.AddFrame(seconds)) m_Settings.renderScale = m_ScalePicker.Scale();
+}
 
 void RenderSystem::SetFog(bool enabled, const Color& color, float start, float end) {
     m_FogEnabled = enabled;
@@ -272,6 +315,21 @@ Light* RenderSystem::ChooseLight() const {
 
 // ---------------------------------------------------------------- the frame
 
+void RenderSystem::TrackMovement(MeshRenderer& r, const glm::mat4& model) {
+    if (!r.m_Tracked) {
+        r.m_LastModel = model;
+        r.m_Tracked = true;
+        r.m_StillFrames = 0;
+    } else if (model != r.m_LastModel) {
+        r.m_LastModel = model;
+        r.m_EverMoved = true;
+        r.m_StillFrames = 0;
+        if (r.m_InStaticShadow) m_StaticShadowValid = false;
+    } else if (r.m_StillFrames < kSettleFrames) {
+        ++r.m_StillFrames;
+    }
+}
+
 void RenderSystem::CollectItems(const Camera& camera, const glm::mat4& viewProjection) {
     m_Opaque.clear();
     m_Transparent.clear();
@@ -280,28 +338,35 @@ void RenderSystem::CollectItems(const Camera& camera, const glm::mat4& viewProje
     FrustumPlanes(viewProjection, planes);
     const glm::vec3 eye = camera.GetNode().Position();
     const glm::vec3 forward = camera.GetNode().Forward();
+    const float smallest = std::max(m_Settings.minShadowCasterRadius, 0.0f);
     for (uint32_t i = 0; i < m_Renderers.size(); ++i) {
-        const MeshRenderer& r = *m_Renderers[i];
+        MeshRenderer& r = *m_Renderers[i];
         const Mesh* mesh = r.m_Mesh;
-        if (!mesh || r.IsDestroyPending()) continue;
+        if (!mesh || r.IsDestroyPending()) {
+            if (r.m_InStaticShadow) m_StaticShadowValid = false;
+            continue;
+        }
         const glm::mat4& model = r.GetNode().LocalToWorld();
+        TrackMovement(r, model);
         const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->BoundsCentre(), 1.0f));
         const float radius = mesh->BoundsRadius() * MaxScale(model);
         const int layer = r.GetGameObject().Layer();
         const float depth = glm::dot(centre - eye, forward);
-        // Past its layer's distance an object neither shows nor casts a shadow.
-        if (depth > camera.CullDistance(layer)) {
+        const bool beyond = depth > camera.CullDistance(layer);
+        const bool transparent = r.transparent || r.color.a < 1.0f;
+        // See-through things throw no shadow, as glass and smoke should not; nor do specks.
+        if (r.castShadows && !transparent && radius >= smallest) m_Casters.push_back({mesh->SortIndex(), depth, i, beyond});
+        else if (r.m_InStaticShadow) m_StaticShadowValid = false;
+        // Past its layer's distance an object does not show (nor cast a moving shadow).
+        if (beyond) {
             ++m_Stats.objectsCulled;
             continue;
         }
-        const bool transparent = r.transparent || r.color.a < 1.0f;
-        // See-through things throw no shadow, as glass and smoke should not.
-        if (r.castShadows && !transparent) m_Casters.push_back({mesh->SortIndex(), 0.0f, i});
         if (!camera.cullingMask.Contains(layer) || !SphereInFrustum(planes, centre, radius)) {
             ++m_Stats.objectsCulled;
             continue;
         }
-        const DrawItem item{MaterialKey(*mesh, r.m_Texture, r.unlit, r.receiveShadows), depth, i};
+        const DrawItem item{MaterialKey(*mesh, r.m_Texture, r.unlit, r.receiveShadows), depth, i, false};
         (transparent ? m_Transparent : m_Opaque).push_back(item);
     }
 }
@@ -313,17 +378,28 @@ void RenderSystem::BuildBatches(std::vector<DrawItem>& items, bool transparent) 
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
             return a.key != b.key ? a.key < b.key : a.depth < b.depth;
         });
+    const size_t batchStart = m_Batches.size();
     uint64_t previousKey = ~0ull;
     for (const DrawItem& item : items) {
         const MeshRenderer& r = *m_Renderers[item.renderer];
         m_Instances.push_back({r.GetNode().LocalToWorld(), r.color.ToVec4()});
         if (item.key != previousKey || m_Batches.empty()) {
-            m_Batches.push_back({r.m_Mesh, r.m_Texture, static_cast<uint32_t>(m_Instances.size() - 1), 0, r.unlit,
-                                 r.receiveShadows, transparent, r.m_Mesh->IsClosed()});
+            m_Batches.push_back({r.m_Mesh, r.m_Texture, static_cast<uint32_t>(m_Instances.size() - 1), 0, item.depth,
+                                 r.unlit, r.receiveShadows, transparent, r.m_Mesh->IsClosed()});
             previousKey = item.key;
         }
         ++m_Batches.back().instanceCount;
     }
+    if (transparent) return;
+    // Within a material, the meshes' batches nearest first (by their nearest instance, as the
+    // instances within a batch already are), so nearer surfaces fill the depth buffer before what
+    // they hide is shaded. The material (shading, texture) changes no more often than before.
+    const auto first = m_Batches.end() - static_cast<std::ptrdiff_t>(m_Batches.size() - batchStart);
+    auto material = [](const Batch& b) { return MaterialKey(*b.mesh, b.texture, b.unlit, b.receiveShadows) >> 16; };
+    std::sort(first, m_Batches.end(), [&](const Batch& a, const Batch& b) {
+        const uint64_t am = material(a), bm = material(b);
+        return am != bm ? am < bm : a.depth < b.depth;
+    });
 }
 
 void RenderSystem::BindInstances(uint32_t firstInstance) const {
@@ -337,23 +413,12 @@ void RenderSystem::BindInstances(uint32_t firstInstance) const {
                           reinterpret_cast<void*>(base + offsetof(Instance, color)));
 }
 
-void RenderSystem::DrawShadowPass(const Light& light) {
-    m_ShadowMap.BeginPass();
-    m_ShadowProgram.Use();
-    glUniformMatrix4fv(m_ShadowViewProjection, 1, GL_FALSE, &m_ShadowMap.LightViewProjection()[0][0]);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
-    // Closed meshes (sorted first) show the light only their fronts, so their backs are skipped:
-    // half the triangles rasterised. Planes and open models cast with both sides. The offset keeps
-    // lit faces off their own shadow.
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
+void RenderSystem::DrawCasterBatches(size_t first, size_t end) {
+    // Closed meshes (sorted first in each group) show the light only their fronts, so their backs
+    // are skipped: half the triangles rasterised. Planes and open models cast with both sides.
     bool culling = false;
     glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f * std::max(light.shadowBias, 0.0f), 2.0f * std::max(light.shadowBias, 0.0f));
-    for (size_t b = m_CasterBatchStart; b < m_Batches.size(); ++b) {
+    for (size_t b = first; b < end; ++b) {
         const Batch& batch = m_Batches[b];
         if (batch.closed != culling) {
             culling = batch.closed;
@@ -366,8 +431,34 @@ void RenderSystem::DrawShadowPass(const Light& light) {
                                 static_cast<GLsizei>(batch.instanceCount));
         ++m_Stats.shadowDrawCalls;
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
+}
+
+void RenderSystem::DrawShadowPass(const Light& light) {
+    m_ShadowProgram.Use();
+    glUniformMatrix4fv(m_ShadowViewProjection, 1, GL_FALSE, &m_ShadowMap.LightViewProjection()[0][0]);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    // The offset keeps lit faces off their own shadow.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f * std::max(light.shadowBias, 0.0f), 2.0f * std::max(light.shadowBias, 0.0f));
+    if (m_RedrawStatic) {
+        m_ShadowMap.BeginStaticPass();
+        DrawCasterBatches(m_CasterBatchStart, m_MovingCasterBatchStart);
+        m_ShadowMap.CopyStatic(m_ShadowMap.Whole());
+    } else {
+        // Where moving casters were drawn last frame and will be now, back to the still picture.
+        m_ShadowMap.CopyStatic(m_LastOverlayRect.Union(m_OverlayRect));
+    }
+    m_LastOverlayRect = m_OverlayRect;
+    if (m_MovingCasterBatchStart < m_Batches.size()) {
+        m_ShadowMap.BeginOverlayPass();
+        DrawCasterBatches(m_MovingCasterBatchStart, m_Batches.size());
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -388,7 +479,7 @@ void RenderSystem::DrawBatches(size_t first, size_t count) {
     }
 }
 
-void RenderSystem::BeginTarget(const Camera* camera, const GameView& view) {
+bool RenderSystem::BeginTarget(const Camera* camera, const GameView& view) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -400,62 +491,110 @@ void RenderSystem::BeginTarget(const Camera* camera, const GameView& view) {
         glViewport(0, 0, drawable.x, drawable.y);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    const glm::ivec2 sceneSize = SceneSize();
+    bool scaled = camera && sceneSize != view.size && !m_SceneTargetFailed;
+    if (scaled && !m_SceneTarget.Resize(sceneSize)) {
+        Log::Warning("renderer: cannot make a target for the scene at a lower resolution; drawing it at the window's");
+        m_SceneTargetFailed = true;
+        scaled = false;
+    }
+    const Color clear = camera ? camera->backgroundColor : Color::Black();
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    if (scaled) {
+        m_SceneTarget.Bind();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return true;
+    }
+    // Back at full resolution the smaller picture's memory goes too.
+    m_SceneTarget.Destroy();
+    if (barred) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(view.origin.x, view.origin.y, view.size.x, view.size.y);
     }
     glViewport(view.origin.x, view.origin.y, view.size.x, view.size.y);
-    const Color clear = camera ? camera->backgroundColor : Color::Black();
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
+    return false;
 }
 
 bool RenderSystem::BatchShadowCasters(const Camera& camera, float aspect, const glm::mat4& viewProjection,
                                       const Light* light) {
     const float distance = light && light->shadowDistance > 0.0f ? light->shadowDistance : m_Settings.shadowDistance;
     const bool shadows = light && light->shadows && light->shadowStrength > 0.0f && distance > 0.0f;
-    if (!shadows) return false;
+    if (!shadows) {
+        m_StaticShadowValid = false;
+        return false;
+    }
     const Node& eye = camera.GetNode();
     const float nearPlane = std::max(camera.nearClipPlane, 1e-3f);
     const float farPlane = std::max(nearPlane + 0.1f, std::min(distance, camera.farClipPlane));
     const glm::vec3 lightDirection = light->GetNode().Forward();
-    m_ShadowMap.Fit(eye.Position(), eye.Rotation(), glm::radians(camera.fieldOfView), aspect, nearPlane, farPlane,
-                    lightDirection, kShadowCasterReach);
+    // The map holds every point of the view up to the shadow distance whichever way the camera
+    // turns: out to the far corners of the frustum cut off there.
+    const float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    const float reach = farPlane * std::sqrt(1.0f + tanHalf * tanHalf * (1.0f + aspect * aspect));
+    if (m_ShadowMap.Fit(eye.Position(), reach, lightDirection, kShadowCasterReach)) m_StaticShadowValid = false;
+    if (light != m_StaticLight || light->shadowBias != m_StaticBias) {
+        m_StaticLight = light;
+        m_StaticBias = light->shadowBias;
+        m_StaticShadowValid = false;
+    }
+    m_RedrawStatic = !m_StaticShadowValid;
+    m_StaticShadowValid = true;
+    if (m_RedrawStatic)
+        for (MeshRenderer* r : m_Renderers) r->m_InStaticShadow = false;
+
     // The part of the view that shows shadows: the camera's frustum cut off at the shadow distance.
-    // A caster counts only when its shadow, swept along the light, can reach into it.
+    // A moving caster counts only when its shadow, swept along the light, can reach into it.
     glm::vec4 planes[6];
     FrustumPlanes(viewProjection, planes);
     const glm::vec3 forward = eye.Forward();
     planes[5] = glm::vec4(-forward, glm::dot(forward, eye.Position()) + farPlane);
-    const float smallest = std::max(m_Settings.minShadowCasterRadius, 0.0f);
-    // Closed meshes first (they are drawn with back faces culled), then by mesh: material does not
-    // matter to depth.
-    size_t kept = 0;
+    // Still casters first, then moving ones; in each, closed meshes first (they are drawn with back
+    // faces culled), then by mesh: material does not matter to depth.
+    constexpr uint64_t kMoving = 1ull << 33, kOpen = 1ull << 32;
+    m_OverlayRect = {};
+    size_t kept = 0, still = 0;
     for (const DrawItem& item : m_Casters) {
-        const MeshRenderer& r = *m_Renderers[item.renderer];
+        MeshRenderer& r = *m_Renderers[item.renderer];
         const glm::mat4& model = r.GetNode().LocalToWorld();
         const glm::vec3 centre = glm::vec3(model * glm::vec4(r.m_Mesh->BoundsCentre(), 1.0f));
         const float radius = r.m_Mesh->BoundsRadius() * MaxScale(model);
-        if (radius < smallest || !m_ShadowMap.MayCast(centre, radius) ||
-            !ShadowMayReachFrustum(planes, centre, radius, lightDirection, kShadowCasterReach))
-            continue;
+        if (!m_ShadowMap.MayCast(centre, radius)) continue;
+        uint64_t group = 0;
+        if (m_RedrawStatic && (!r.m_EverMoved || r.m_StillFrames >= kSettleFrames)) {
+            r.m_InStaticShadow = true;
+            ++still;
+        } else if (r.m_InStaticShadow) {
+            continue; // already in the cached map
+        } else {
+            if (item.beyondCullDistance || !ShadowMayReachFrustum(planes, centre, radius, lightDirection, kShadowCasterReach))
+                continue;
+            group = kMoving;
+            m_OverlayRect = m_OverlayRect.Union(m_ShadowMap.Footprint(centre, radius));
+        }
         m_Casters[kept] = item;
-        m_Casters[kept++].key = (static_cast<uint64_t>(!r.m_Mesh->IsClosed()) << 32) | item.key;
+        m_Casters[kept++].key = group | (r.m_Mesh->IsClosed() ? 0 : kOpen) | item.key;
     }
     m_Casters.resize(kept);
     m_Stats.shadowCasters = static_cast<int>(kept);
+    m_Stats.staticShadowCasters = static_cast<int>(still);
     std::sort(m_Casters.begin(), m_Casters.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+    m_MovingCasterBatchStart = ~size_t{0};
     uint64_t previousKey = ~0ull;
     for (const DrawItem& item : m_Casters) {
         const MeshRenderer& r = *m_Renderers[item.renderer];
         m_Instances.push_back({r.GetNode().LocalToWorld(), glm::vec4(1.0f)});
         if (item.key != previousKey) {
-            m_Batches.push_back({r.m_Mesh, nullptr, static_cast<uint32_t>(m_Instances.size() - 1), 0, false, false, false,
-                                 r.m_Mesh->IsClosed()});
+            if ((item.key & kMoving) && m_MovingCasterBatchStart == ~size_t{0}) m_MovingCasterBatchStart = m_Batches.size();
+            m_Batches.push_back({r.m_Mesh, nullptr, static_cast<uint32_t>(m_Instances.size() - 1), 0, 0.0f, false, false,
+                                 false, r.m_Mesh->IsClosed()});
             previousKey = item.key;
         }
         ++m_Batches.back().instanceCount;
     }
+    if (m_MovingCasterBatchStart == ~size_t{0}) m_MovingCasterBatchStart = m_Batches.size();
     return true;
 }
 
@@ -515,6 +654,7 @@ void RenderSystem::DrawScene() {
 
 void RenderSystem::Render(World&) {
     m_Stats = {};
+    m_Stats.renderScale = m_Settings.renderScale;
     const GameView view = m_Window.View();
     const glm::ivec2 size = view.size;
     if (!m_Ready || size.x <= 0 || size.y <= 0) {
@@ -523,9 +663,10 @@ void RenderSystem::Render(World&) {
     }
     Camera* camera = ChooseCamera();
     m_LastCamera = camera;
-    BeginTarget(camera, view);
 
     if (camera) {
+        // The window's shape, whatever the scene's resolution: the picture is stretched to it, and
+        // pointer positions stay in window pixels.
         const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
         const glm::mat4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
         CollectItems(*camera, viewProjection);
@@ -540,16 +681,17 @@ void RenderSystem::Render(World&) {
         const bool shadows = BatchShadowCasters(*camera, aspect, viewProjection, light);
         m_FrameShadowStrength = shadows ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f;
         UploadInstances();
-        if (shadows && m_CasterBatchStart < m_Batches.size()) {
-            DrawShadowPass(*light);
-            glViewport(view.origin.x, view.origin.y, size.x, size.y);
-        }
+        if (shadows) DrawShadowPass(*light);
+        const bool scaled = BeginTarget(camera, view);
         SetFrameUniforms(*camera, viewProjection, light);
         DrawScene();
 
         m_Stats.particleDrawCalls = m_Particles.Draw(m_ParticleSystems, viewProjection, camera->GetNode().Right(),
                                                      camera->GetNode().Up(), m_Stats.particles);
         glBindVertexArray(0);
+        if (scaled) m_SceneTarget.StretchToWindow(view.origin, size);
+    } else {
+        BeginTarget(nullptr, view);
     }
 
     for (Overlay& overlay : m_Overlays) overlay.paint(m_Ui);

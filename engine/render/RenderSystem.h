@@ -6,6 +6,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/RenderAssetCache.h"
+#include "engine/render/RenderScalePicker.h"
+#include "engine/render/SceneTarget.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/ShadowMap.h"
 #include "engine/render/Texture.h"
@@ -37,6 +39,10 @@ struct RenderSettings {
     /// Objects whose bounding sphere is smaller than this (metres) cast no shadow: a cup's or an
     /// eye's would cover a few texels, under the shadow of what they sit on or in.
     float minShadowCasterRadius = 0.03f;
+    /// The 3D scene's resolution as a part of the window's (see SetRenderScale).
+    float renderScale = 1.0f;
+    /// Whether the scale follows the frame times (see SetAutoRenderScale).
+    bool autoRenderScale = false;
 };
 
 /// What the last frame cost.
@@ -48,7 +54,9 @@ struct RenderStats {
     int uiDrawCalls = 0;
     int objectsDrawn = 0;
     int objectsCulled = 0;      // outside the view, past their layer's distance, or masked out
-    int shadowCasters = 0;
+    int shadowCasters = 0;       // drawn into either shadow map this frame
+    int staticShadowCasters = 0; // of those, drawn into the cached static map (0 when it was reused)
+    float renderScale = 1.0f;    // the 3D scene's resolution as a part of the window's
     int particles = 0;
     int triangles = 0;
 };
@@ -58,9 +66,16 @@ struct RenderStats {
 /// the world and the window go). Mesh renderers, lights and particle systems register with it when
 /// enabled; cameras are found through Camera::AllCameras.
 ///
-/// Each frame, in the world's drawing step: the shadow map, the meshes (opaque sorted by mesh and
-/// material and drawn instanced, then transparent far to near), the particles, then the overlay
-/// painters and the 2D list. Steady frames allocate nothing and look no names up.
+/// Each frame, in the world's drawing step: the shadow map, the meshes (opaque grouped by material,
+/// then by mesh and drawn instanced, roughly nearest first; then transparent far to near), the
+/// particles, then the overlay painters and the 2D list. The 3D scene may be drawn at a lower
+/// resolution and stretched over the window (SetRenderScale); the 2D list is always drawn at the
+/// window's. Steady frames allocate nothing and look no names up.
+///
+/// Shadows: casters that have not moved are drawn once into a cached map, again only when the
+/// light or the shadowed region changes or one of them moves, is removed or stops casting; those
+/// that move are drawn each frame over a copy of it. A caster counts as still until it first
+/// moves, and again once it has stood still for kSettleFrames and the cached map is next redrawn.
 class RenderSystem : public System {
 public:
     RenderSystem(World& world, Window& window, RenderSettings settings = {});
@@ -86,6 +101,23 @@ public:
     /// Linear fog between `start` and `end` metres from the camera.
     void SetFog(bool enabled, const Color& color, float start, float end);
     void SetShadowDistance(float metres) { m_Settings.shadowDistance = metres; }
+
+    /// The 3D scene's resolution as a part of the window's, clamped to 0.5..1; pointer and touch
+    /// positions stay in window pixels whatever it is. Turns the automatic choice off.
+    void SetRenderScale(float scale);
+    /// On: the scale follows the frame times given to NoteFrameTime so as to hold the world clock's
+    /// target frame rate (60 when it has none), between 0.5 and 1; off: it stays where it is.
+    void SetAutoRenderScale(bool on);
+    bool IsRenderScaleAuto() const { return m_Settings.autoRenderScale; }
+    float RenderScale() const { return m_Settings.renderScale; }
+    /// How long the last frame took to make, in seconds, leaving out any time the loop slept to
+    /// pace itself. Ignored unless the scale is automatic.
+    void NoteFrameTime(double seconds);
+    /// Pixels the 3D scene is drawn at: the game view's times the render scale.
+    glm::ivec2 SceneSize() const;
+
+    /// Frames a caster must stand still before it is drawn into the cached shadow map again.
+    static constexpr uint32_t kSettleFrames = 180;
 
     /// The list drawn over the scene this frame and then cleared; fill it before the drawing step, or
     /// from an overlay painter.
@@ -125,11 +157,13 @@ private:
         uint64_t key;
         float depth;
         uint32_t renderer;
+        bool beyondCullDistance = false; // a caster past its layer's distance: not drawn as a moving one
     };
     struct Batch {
         const Mesh* mesh;
         const Texture* texture;
         uint32_t firstInstance, instanceCount;
+        float depth; // the nearest instance's, along the view
         bool unlit, receiveShadows, transparent;
         bool closed; // the mesh encloses a volume: its back faces need not be drawn into the shadow map
     };
@@ -146,7 +180,12 @@ private:
     void AdoptExisting();
     Light* ChooseLight() const;
     // The steps of Render, in order.
-    void BeginTarget(const Camera* camera, const GameView& view);
+    /// Binds the scene's target (the window's game view, or the lower-resolution one) and clears
+    /// it; true when it is the lower-resolution one, to be stretched over the view after.
+    bool BeginTarget(const Camera* camera, const GameView& view);
+    /// Notes whether a renderer moved since last frame; a move of one in the cached shadow map
+    /// makes that map stale.
+    void TrackMovement(MeshRenderer& renderer, const glm::mat4& model);
     /// Culling: what the camera sees (opaque and transparent) and what may cast a shadow.
     void CollectItems(const Camera& camera, const glm::mat4& viewProjection);
     void BuildBatches(std::vector<DrawItem>& items, bool transparent);
@@ -155,6 +194,7 @@ private:
     bool BatchShadowCasters(const Camera& camera, float aspect, const glm::mat4& viewProjection, const Light* light);
     void UploadInstances();
     void DrawShadowPass(const Light& light);
+    void DrawCasterBatches(size_t first, size_t end);
     /// The mesh program's per-frame uniforms: view, light, shadow, ambient, fog.
     void SetFrameUniforms(const Camera& camera, const glm::mat4& viewProjection, const Light* light);
     /// Opaque batches, then transparent ones far to near.
@@ -176,6 +216,16 @@ private:
     ShaderProgram m_ShadowProgram;
     int m_ShadowViewProjection = -1;
     ShadowMap m_ShadowMap;
+    // The cached static shadow map: what it was drawn for, and the texels moving casters covered.
+    bool m_StaticShadowValid = false;
+    bool m_RedrawStatic = false; // this frame
+    const Light* m_StaticLight = nullptr;
+    float m_StaticBias = 0.0f;
+    size_t m_MovingCasterBatchStart = 0;
+    ShadowMap::TexelRect m_OverlayRect, m_LastOverlayRect;
+    SceneTarget m_SceneTarget;
+    bool m_SceneTargetFailed = false;
+    RenderScalePicker m_ScalePicker;
     ParticleRenderer m_Particles;
     UiRenderer m_UiRenderer;
     UiDrawList m_Ui;

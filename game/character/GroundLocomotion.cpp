@@ -41,7 +41,10 @@ void GroundLocomotion::ApplyGroundedState() {
 
 bool GroundLocomotion::InGroundedState(const engine::Animator& animator) {
     const engine::AnimatorStateInfo info = animator.GetCurrentAnimatorStateInfo(0);
-    return info.fullPathHash != 0 && (info.shortNameHash == ids::kGroundedState || info.fullPathHash == ids::kGroundedState);
+    // A state tagged "Grounded" (a rest on the spot: sitting, washing) counts too, so the first push of
+    // the stick or the jump button acts at once while the pose blends back.
+    return info.fullPathHash != 0 && (info.shortNameHash == ids::kGroundedState || info.fullPathHash == ids::kGroundedState ||
+                                      info.tagHash == ids::kGroundedState);
 }
 
 void GroundLocomotion::HandleGroundedMovement(bool jump) {

@@ -79,7 +79,7 @@ public:
     bool CanMove(const glm::vec3& direction);
     void ApplyExtraTurnRotation();
 
-    /// Whether layer 0 of `animator` is in its "Grounded" state now.
+    /// Whether layer 0 of `animator` is in its "Grounded" state, or a state tagged "Grounded", now.
     static bool InGroundedState(const engine::Animator& animator);
 
     /// Hands this frame to the animator: forward, turn, on-ground and can-move, the jump values (each

@@ -12,7 +12,7 @@ namespace game {
 /// per second at full forward amount while the animation is in its "Grounded" state.
 ///
 /// Animation contract: float "Forward", "Turn", "JumpHeight", "JumpForward"; bool "OnGround", "CanMove";
-/// a state "Grounded" on layer 0 (jumps start only from it).
+/// a state "Grounded" on layer 0 (jumps start only from it or from a state tagged "Grounded").
 ///
 /// Designer fields, with their defaults: "Character" (the leaning model node, required), "IsAnimal"
 /// (false), "HasRootMotion" (false), "Lean" (40), "m_MovingTurnSpeed" (360), "m_StationaryTurnSpeed" (180),

@@ -23,6 +23,7 @@
 #include "game/progression/SavedProgress.h"
 #include "game/progression/SceneSwitch.h"
 #include "game/progression/TargetChanger.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -99,6 +100,8 @@ void UIManager::Start() {
         SetShown(SkateBoard, true);
         FillSkateTargets(level);
     }
+    if (std::find(CatButtonsHiddenIn.begin(), CatButtonsHiddenIn.end(), level) != CatButtonsHiddenIn.end())
+        for (const engine::Ref<engine::GameObject>& button : CatButtons) SetShown(button, false);
 }
 
 void UIManager::FillSkateTargets(int level) {
@@ -270,6 +273,8 @@ PURRVALE_REGISTER(UIManager) {
     type.Field("SkateBoard", &UIManager::SkateBoard);
     type.Field("JoyStick", &UIManager::JoyStick);
     type.Field("RunBtn", &UIManager::RunBtn);
+    type.Field("CatButtons", &UIManager::CatButtons);
+    type.Field("CatButtonsHiddenIn", &UIManager::CatButtonsHiddenIn);
     type.Field("ControlsGroup", &UIManager::ControlsGroup);
     type.Field("HUDIndicatorGroup", &UIManager::HUDIndicatorGroup);
     type.Field("RewardCoinsTxt", &UIManager::RewardCoinsTxt);

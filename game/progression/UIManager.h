@@ -59,6 +59,10 @@ public:
     /// The virtual joystick's knob; its image and its pad's are switched off on the skateboard.
     engine::Ref<engine::Node> JoyStick;
     engine::Ref<engine::GameObject> RunBtn;
+    /// The cat's own buttons (meow, swipe), hidden at start in the levels of `CatButtonsHiddenIn`: those
+    /// where the cat does not roam and the mission's own controls take their place on the screen.
+    std::vector<engine::Ref<engine::GameObject>> CatButtons;
+    std::vector<int> CatButtonsHiddenIn;
     engine::Ref<engine::CanvasGroup> ControlsGroup;
     engine::Ref<engine::CanvasGroup> HUDIndicatorGroup;
     engine::Ref<engine::Text> RewardCoinsTxt;

@@ -9,6 +9,7 @@
 #include "engine/data/FieldCodecs.h"
 #include "engine/ik/LookAtIK.h"
 #include "game/core/GameManager.h"
+#include <algorithm>
 
 namespace game {
 
@@ -24,10 +25,37 @@ void NPC_LookAtHandler::Start() {
 
 void NPC_LookAtHandler::TickUpdate() { Handler(); }
 
+void NPC_LookAtHandler::Hear(engine::Node& source, float seconds) {
+    m_Heard.Reset(&source);
+    m_HearingLeft = std::max(m_HearingLeft, seconds);
+}
+
 void NPC_LookAtHandler::Handler() {
     engine::LookAtIK* solver = LIK.Get();
+    if (!solver) return;
     engine::Node* target = player.Get();
-    if (!solver || !target) return;
+    engine::Node* heard = m_Heard.Get();
+    if (m_HearingLeft > 0.0f && heard) {
+        m_HearingLeft -= GetWorld().GetClock().DeltaTime();
+        // The solver swaps targets only while the head rests on its animation, so the head never jumps.
+        if (solver->Target() != heard && w > 0.0f) {
+            look = false;
+        } else {
+            solver->SetTarget(heard);
+            look = true;
+        }
+        Fade(*solver);
+        return;
+    }
+    m_HearingLeft = 0.0f;
+    if (solver->Target() != target) {
+        // Hand the head back: fade out from what was heard, then follow the player again.
+        look = false;
+        Fade(*solver);
+        if (w <= 0.0f) solver->SetTarget(target);
+        return;
+    }
+    if (!target) return;
     const engine::Node& self = GetNode();
     const glm::vec3 to = target->Position() - self.Position();
     const float distance = glm::length(to);

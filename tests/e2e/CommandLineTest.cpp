@@ -9,7 +9,8 @@ TEST(CommandLine, HelpDescribesEveryFlag) {
     auto r = RunPurrvale({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--frames", "--seconds", "--dt", "--data-dir", "--scene", "--input", "--screen",
-                             "--safe-area", "--validate", "--screenshot", "--trace", "--generate-colliders", "--remove-colliders"})
+                             "--safe-area", "--validate", "--screenshot", "--trace", "--generate-colliders", "--remove-colliders",
+                             "--render-scale"})
         EXPECT_TRUE(r.Has(flag)) << flag;
 }
 
@@ -26,6 +27,9 @@ TEST(CommandLine, BadFlagsFailWithOneLineNamingThem) {
         {{"--headless", "--safe-area", "90,0,90"}, "--safe-area: \"90,0,90\" is not four pixel counts like 90,0,90,40 (left,top,right,bottom)"},
         {{"--headless", "--safe-area", "90,0,-5,40"}, "--safe-area: \"90,0,-5,40\" is not four pixel counts like 90,0,90,40 (left,top,right,bottom)"},
         {{"--headless", "--frames"}, "--frames needs a value"},
+        {{"--headless", "--render-scale", "2"}, "--render-scale: \"2\" is neither a scale from 0.5 to 1 nor auto"},
+        {{"--headless", "--render-scale", "0.25"}, "--render-scale: \"0.25\" is neither a scale from 0.5 to 1 nor auto"},
+        {{"--headless", "--render-scale", "fast"}, "--render-scale: \"fast\" is neither a scale from 0.5 to 1 nor auto"},
         {{"--headless", "--frames", "1", "--seconds", "2"}, "--frames and --seconds cannot be used together"},
         {{"--headless", "--input", "/nonexistent/script.txt"}, "--input: /nonexistent/script.txt: no such file"},
     };

@@ -63,6 +63,7 @@ protected:
         GameObject& red = MakeObject("Red", glm::vec3(0.0f, 0.5f, 0.0f));
         AddMesh(red, "Cube", kRed);
         red.SetActive(true);
+        m_Red = &red;
         GameObject& green = MakeObject("Green", glm::vec3(-2.5f, 0.5f, 2.0f));
         AddMesh(green, "Cube", {0.2f, 0.7f, 0.25f, 1.0f});
         green.SetActive(true);
@@ -77,6 +78,7 @@ protected:
 
     Camera* m_Camera = nullptr;
     Light* m_Sun = nullptr;
+    GameObject* m_Red = nullptr;
 };
 
 } // namespace
@@ -133,8 +135,9 @@ TEST_F(SceneRender, ShadowDarkensTheFloorBesideTheBoxOnlyWhenTheLightCastsShadow
     }
 }
 
-// Casters are kept when their shadow can fall into the view, wherever they stand themselves, and
-// left out when it cannot, or when they are too small to throw a visible one.
+// Moving casters, drawn every frame, are kept when their shadow can fall into the view, wherever
+// they stand themselves, and left out when it cannot, or when they are too small to throw a
+// visible one. (Still ones go into the cached map once, whichever way the camera looks.)
 TEST_F(SceneRender, ShadowCastersAreThoseWhoseShadowCanBeSeen) {
     BuildYard();
     // Above the top of the view: its shadow falls on the floor at (3, 0, 1.2), in view.
@@ -153,8 +156,15 @@ TEST_F(SceneRender, ShadowCastersAreThoseWhoseShadowCanBeSeen) {
     crumb.SetActive(true);
     Image image;
     ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    EXPECT_EQ(m_Render->Stats().staticShadowCasters, 6) << "the yard, the one overhead and the one behind; not the crumb";
+    // Moved every frame, the three are moving casters from the next frame on.
+    for (int frame = 0; frame < 3; ++frame) {
+        for (GameObject* o : {&overhead, &behind, &crumb}) o->GetNode().Translate({0.0f, 0.0f, 0.01f});
+        ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    }
     const engine::RenderStats& stats = m_Render->Stats();
-    EXPECT_EQ(stats.shadowCasters, 5) << "floor, three boxes and the one overhead";
+    EXPECT_EQ(stats.staticShadowCasters, 0) << "the still yard stays in the cached map";
+    EXPECT_EQ(stats.shadowCasters, 1) << "of the moving ones only the one overhead";
     EXPECT_EQ(stats.objectsDrawn, 5) << "floor, three boxes and the crumb; the overhead box is out of view";
     const glm::ivec4 shaded = image.At(m_Camera->WorldToScreenPoint({3.0f, 0.0f, 1.2f}));
     const glm::ivec4 open = image.At(m_Camera->WorldToScreenPoint({-3.0f, 0.0f, -1.0f}));
@@ -522,4 +532,114 @@ TEST(OpenGlEs, ShadersCompileAndDrawOnAnEs3Context) {
     }
     es.Close();
     shared->MakeCurrent();
+}
+
+// The cached map of still casters is redrawn when something it shows changes (a still object
+// moves or goes, the light turns, the camera moves to another part of the world), and not when
+// only moving casters move or the camera turns; the shadows in the picture follow either way.
+TEST_F(SceneRender, CachedShadowMapIsRedrawnOnlyWhenWhatItHoldsChanges) {
+    struct Case {
+        const char* what;
+        int changedFrames;            // frames in a row the change is applied
+        int staticOnChange;           // casters drawn into the cached map in the first changed frame
+        int movingAfter;              // moving casters drawn in the last frame
+        glm::vec3 shadowAt, litAt;    // floor points the red box's shadow covers and no longer covers
+    };
+    // The sun comes from the left, so the red box at the origin shades (1, 0, 0); moved to
+    // z = -2 it shades (1, 0, -2).
+    const glm::vec3 there{1.0f, 0.0f, 0.0f}, moved{1.0f, 0.0f, -2.0f};
+    const Case cases[] = {
+        {"nothing changes", 1, 0, 0, there, moved},
+        {"the camera turns", 1, 0, 0, there, moved},
+        {"the camera moves a little", 1, 0, 0, there, moved},
+        {"the red box moves once", 1, 3, 1, moved, there},
+        {"the red box keeps moving", 4, 3, 1, moved, {1.0f, 0.0f, -1.0f}}, // shaded two frames before
+        {"the red box goes", 1, 3, 0, glm::vec3(std::nanf("")), there},
+        {"the sun turns", 1, 4, 0, {0.75f, 0.0f, 0.0f}, {1.3f, 0.0f, 0.0f}}, // steeper: a shorter shadow
+        {"the camera moves to another part of the world", 1, 4, 0, there, moved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildYard();
+        const std::string what = c.what;
+        Image image;
+        ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+        EXPECT_EQ(m_Render->Stats().staticShadowCasters, 4) << "the first frame draws the floor and the three boxes";
+        ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+        EXPECT_EQ(m_Render->Stats().staticShadowCasters, 0);
+        EXPECT_EQ(m_Render->Stats().shadowCasters, 0) << "nothing moves, so nothing is drawn into either map";
+        for (int frame = 0; frame < c.changedFrames; ++frame) {
+            if (what == "the camera turns") m_Camera->GetNode().Rotate({0.0f, 8.0f, 0.0f});
+            if (what == "the camera moves a little") m_Camera->GetNode().Translate({0.1f, 0.0f, 0.0f});
+            if (what == "the camera moves to another part of the world") m_Camera->GetNode().Translate({0.0f, 0.0f, -20.0f});
+            if (what.starts_with("the red box moves") || what == "the red box keeps moving")
+                m_Red->GetNode().SetPosition({0.0f, 0.5f, -2.0f * static_cast<float>(frame + 1) / static_cast<float>(c.changedFrames)});
+            if (what == "the red box goes") m_Red->SetActive(false);
+            if (what == "the sun turns") m_Sun->GetNode().SetForward({1.0f, -2.0f, 0.2f});
+            ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+            if (frame == 0) EXPECT_EQ(m_Render->Stats().staticShadowCasters, c.staticOnChange);
+            else EXPECT_EQ(m_Render->Stats().staticShadowCasters, 0) << "frame " << frame + 1 << " of the change";
+        }
+        EXPECT_EQ(m_Render->Stats().shadowCasters - m_Render->Stats().staticShadowCasters, c.movingAfter);
+        // The picture: the box's shadow where the box is now and nowhere else.
+        const glm::ivec4 open = image.At(m_Camera->WorldToScreenPoint({-3.0f, 0.0f, -1.0f}));
+        if (!std::isnan(c.shadowAt.x)) {
+            const glm::ivec4 shaded = image.At(m_Camera->WorldToScreenPoint(c.shadowAt));
+            EXPECT_LT(Brightness(shaded), 0.75f * Brightness(open)) << "no shadow at " << glm::to_string(c.shadowAt);
+        }
+        const glm::ivec4 lit = image.At(m_Camera->WorldToScreenPoint(c.litAt));
+        EXPECT_GT(Brightness(lit), 0.9f * Brightness(open)) << "a shadow left behind at " << glm::to_string(c.litAt);
+        TearDown();
+        SetUp();
+    }
+}
+
+// At a lower render scale the scene is drawn smaller and stretched over the window: things show
+// where the camera projects them in window pixels (so taps pick what they touch), and the 2D list
+// is drawn after, at the window's own resolution.
+TEST_F(SceneRender, LowerRenderScaleStretchesTheSceneButNotTheInterface) {
+    BuildYard();
+    m_Render->SetRenderScale(0.5f);
+    // A one-pixel white line over the sky: stretched from half resolution it would blur over two.
+    const engine::Rect line{101.0f, kHeight - 20.0f, 1.0f, 10.0f};
+    m_Render->Ui().DrawRect(line, Color::White());
+    Image image;
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    EXPECT_EQ(m_Render->SceneSize(), glm::ivec2(kWidth / 2, kHeight / 2));
+    EXPECT_FLOAT_EQ(m_Render->Stats().renderScale, 0.5f);
+
+    const glm::vec3 centre = m_Camera->WorldToScreenPoint({0.0f, 0.5f, 0.0f});
+    EXPECT_TRUE(IsRed(image.At(centre))) << glm::to_string(image.At(centre));
+    EXPECT_FALSE(IsRed(image.At(m_Camera->WorldToScreenPoint({-1.2f, 0.0f, -0.5f}))));
+    const engine::Ray ray = m_Camera->ScreenPointToRay(centre);
+    const glm::vec3 toBox = glm::vec3(0.0f, 0.5f, 0.0f) - ray.origin;
+    EXPECT_LT(glm::length(toBox - ray.direction * glm::dot(toBox, ray.direction)), 0.05f) << "a tap there picks the box";
+    const glm::ivec4 shaded = image.At(m_Camera->WorldToScreenPoint({1.0f, 0.0f, 0.0f}));
+    const glm::ivec4 open = image.At(m_Camera->WorldToScreenPoint({-3.0f, 0.0f, -1.0f}));
+    EXPECT_LT(Brightness(shaded), 0.75f * Brightness(open)) << "shadows are drawn at the lower scale too";
+
+    const int y = kHeight - 15;
+    EXPECT_EQ(image.At(101, y), glm::ivec4(255, 255, 255, 255));
+    EXPECT_LE(ColourDistance(image.At(100, y), {51, 76, 127, 255}), 2) << glm::to_string(image.At(100, y));
+    EXPECT_LE(ColourDistance(image.At(102, y), {51, 76, 127, 255}), 2) << glm::to_string(image.At(102, y));
+
+    // The player's value is kept in range; automatic choice follows the frame times given.
+    struct Case {
+        float asked, kept;
+    };
+    for (const Case& c : {Case{0.2f, 0.5f}, Case{3.0f, 1.0f}, Case{std::nanf(""), 1.0f}, Case{0.75f, 0.75f}}) {
+        m_Render->SetRenderScale(c.asked);
+        EXPECT_FLOAT_EQ(m_Render->RenderScale(), c.kept) << c.asked;
+    }
+    m_Render->SetRenderScale(1.0f);
+    for (int i = 0; i < 60; ++i) m_Render->NoteFrameTime(0.05);
+    EXPECT_FLOAT_EQ(m_Render->RenderScale(), 1.0f) << "frame times do nothing to a scale the player set";
+    m_Render->SetAutoRenderScale(true);
+    EXPECT_TRUE(m_Render->IsRenderScaleAuto());
+    for (int i = 0; i < engine::RenderScalePicker::kWindow; ++i) m_Render->NoteFrameTime(0.05);
+    const float picked = m_Render->RenderScale();
+    EXPECT_LT(picked, 1.0f) << "frames of 50 ms are too slow for 60 fps";
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    EXPECT_EQ(m_Render->SceneSize(), glm::ivec2(glm::round(glm::vec2(kWidth, kHeight) * picked)));
+    EXPECT_TRUE(IsRed(image.At(centre)));
 }

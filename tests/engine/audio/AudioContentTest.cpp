@@ -28,6 +28,11 @@ const Shipped kShipped[] = {
     {"coin", 0.2, 0.8, false},  {"thump", 0.15, 0.6, false}, {"shower", 1.0, 4.0, true},
     {"music", 8.0, 16.5, true},  {"house_music", 8.0, 16.5, true}, {"clock", 1.0, 4.0, true},
     {"birds", 3.0, 8.0, true},   {"fridge", 1.0, 4.0, true},
+    {"step_wood1", 0.05, 0.2, false},  {"step_wood2", 0.05, 0.2, false},  {"step_wood3", 0.05, 0.2, false},
+    {"step_grass1", 0.08, 0.25, false}, {"step_grass2", 0.08, 0.25, false}, {"step_grass3", 0.08, 0.25, false},
+    {"meow2", 0.2, 0.6, false}, {"meow3", 0.6, 1.2, false},  {"meow4", 0.4, 0.9, false},
+    {"swipe", 0.1, 0.4, false}, {"clink", 0.2, 0.8, false},  {"clack", 0.1, 0.4, false},
+    {"thud", 0.2, 0.6, false},
 };
 
 std::vector<int16_t> Samples(const std::filesystem::path& file, const SoundFileInfo& info) {

@@ -109,6 +109,8 @@ TEST(InputButtons, NamesResolveToStableIds) {
     EXPECT_EQ(input.Button("Jump"), Input::JumpButton);
     EXPECT_EQ(input.Button("Run"), Input::RunButton);
     EXPECT_EQ(input.Button("Cancel"), Input::CancelButton);
+    EXPECT_EQ(input.Button("Meow"), Input::MeowButton);
+    EXPECT_EQ(input.Button("Swipe"), Input::SwipeButton);
     EXPECT_EQ(input.Axis("Horizontal"), Input::HorizontalAxis);
     EXPECT_EQ(input.Axis("Mouse Y"), Input::MouseYAxis);
 
@@ -188,7 +190,8 @@ TEST(InputKeys, DefaultBindingsDriveAxesAndButtons) {
     const ButtonCase buttonCases[] = {
         {KeyCode::Space, Input::JumpButton},     {KeyCode::LeftShift, Input::RunButton},
         {KeyCode::RightShift, Input::RunButton}, {KeyCode::Escape, Input::CancelButton},
-        {KeyCode::Return, Input::SubmitButton},
+        {KeyCode::Return, Input::SubmitButton},  {KeyCode::M, Input::MeowButton},
+        {KeyCode::E, Input::SwipeButton},
     };
     for (const ButtonCase& c : buttonCases) {
         Input input;

@@ -114,3 +114,35 @@ TEST(NPC_LookAtHandler, TheTargetIsFixedAtStartAndWithoutAPlayerNothingTurns) {
     EXPECT_EQ(baby.look->Target(), nullptr);
     EXPECT_FLOAT_EQ(baby.look->Weight(), 0.0f);
 }
+
+TEST(NPC_LookAtHandler, ASoundTurnsTheHeadForAWhileThenTheHeadFadesBackToThePlayer) {
+    PeopleWorld w;
+    engine::GameObject& cat = w.Object("Cat", Around(20, 2.0f, 0));
+    w.manager->CurrentPlayer = &cat.AddComponent<engine::Animator>();
+    engine::GameObject& bell = w.Object("Bell", Around(110, 1.5f, 0.5f)); // beside her, out of view
+    Person mum(w, "Mum");
+    auto& handler = mum.root->AddComponent<game::NPC_LookAtHandler>();
+    w.Run(0.6f);
+    ASSERT_FLOAT_EQ(mum.look->Weight(), 1.0f) << "she watches the cat in front of her";
+    const float offBefore = HeadOff(mum, bell.GetNode().Position());
+
+    handler.Hear(bell.GetNode(), 2.0f);
+    EXPECT_TRUE(handler.Hearing());
+    // The head leaves the cat first, and turns to the sound from its own pose: it never jumps.
+    w.Run(0.24f);
+    EXPECT_NEAR(mum.look->Weight(), 0.5f, 0.03f);
+    EXPECT_EQ(mum.look->Target(), &cat.GetNode());
+    w.Run(0.3f);
+    EXPECT_EQ(mum.look->Target(), &bell.GetNode());
+    w.Run(0.6f);
+    EXPECT_FLOAT_EQ(mum.look->Weight(), 1.0f);
+    EXPECT_LT(HeadOff(mum, bell.GetNode().Position()), offBefore * 0.5f) << "turned round towards the sound, as far as her neck lets her";
+    // After the two seconds: back to the cat by the same fade out and in.
+    w.Run(1.0f);
+    EXPECT_FALSE(handler.Hearing());
+    w.Run(0.6f);
+    EXPECT_EQ(mum.look->Target(), &cat.GetNode());
+    w.Run(0.6f);
+    EXPECT_FLOAT_EQ(mum.look->Weight(), 1.0f);
+    EXPECT_LT(HeadOff(mum, cat.GetNode().Position()), 1.0f);
+}

@@ -1,0 +1,38 @@
+// An offscreen colour and depth target the 3D scene is drawn into at a lower resolution, then scaled up to the window.
+#pragma once
+#include "engine/render/ShaderProgram.h"
+#include <glm/glm.hpp>
+#include <string>
+
+namespace engine {
+
+class SceneTarget {
+public:
+    SceneTarget() = default;
+    ~SceneTarget();
+    SceneTarget(const SceneTarget&) = delete;
+    SceneTarget& operator=(const SceneTarget&) = delete;
+
+    /// Builds the program that stretches the picture; false with `error` when it does not build.
+    bool Init(const char* versionLine, std::string& error);
+    /// Makes the target `size` pixels, keeping it when it already is; false when GL cannot.
+    bool Resize(glm::ivec2 size);
+    void Destroy();
+
+    /// Binds it for drawing and sets the viewport to all of it.
+    void Bind() const;
+    /// Stretches the colour (filtered) over the `size` pixels at `origin` of the window's
+    /// framebuffer and leaves that bound, with depth testing and blending off.
+    void StretchToWindow(glm::ivec2 origin, glm::ivec2 size) const;
+    glm::ivec2 Size() const { return m_Size; }
+
+private:
+    ShaderProgram m_Program;
+    unsigned m_EmptyVao = 0; // the triangle's corners come from the vertex index
+    unsigned m_Framebuffer = 0;
+    unsigned m_Colour = 0;
+    unsigned m_Depth = 0;
+    glm::ivec2 m_Size{0};
+};
+
+} // namespace engine
