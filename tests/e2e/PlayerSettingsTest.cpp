@@ -107,3 +107,20 @@ TEST(PlayerSettings, ADamagedFileStartsWithTheDefaultsAndOneMessageAndKeepsThePr
     EXPECT_EQ(progress.value("Unlock_level", -1), 4);
     EXPECT_EQ(progress.value("coins", -1), 2500);
 }
+
+TEST(PlayerSettings, ClosingThePanelSavesThemEvenWhenTheProgramIsKilledAfterwards) {
+    const fs::path dir = FreshFolder("settings-killed");
+    const fs::path data = dir / "data";
+    const std::string menu = std::string("Canvas/") + kRows;
+    std::ofstream(dir / "change.txt") << "5.0 tap Canvas/Panel/SettingsBtn\n"
+                                      << "5.5 tap " << menu << "Effects/Slider\n"
+                                      << "6.0 tap Canvas/SettingsPanel/Screen/Box/CloseBtn\n";
+    // The run goes on far longer than the test waits: it never ends on its own, so nothing is
+    // written at its end; the kill comes seconds after the panel closed.
+    auto r = RunPurrvale({"--headless", "--seconds", "1000000", "--input", (dir / "change.txt").string(), "--data-dir",
+                          data.string()},
+                         15);
+    EXPECT_NE(r.exitCode, 0) << "the run was meant to be killed";
+    const nlohmann::json saved = ReadJson(data / "settings.json");
+    EXPECT_DOUBLE_EQ(saved.value("effectsVolume", -1.0), 0.5);
+}

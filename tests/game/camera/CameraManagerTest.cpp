@@ -304,8 +304,9 @@ TEST(CameraManager, ShakePlaysTheHitOnceOnEveryRegisteredAnimator) {
     EXPECT_FALSE(rig.IsInTransition(0)) << "switched at once, without a cross-fade";
 }
 
-// The player's camera speed and inverted look act on every orbit source and carry through the rig: the
-// same drag turns the view twice as far at speed 2, and raises it instead of lowering it when inverted.
+// The player's camera speed and inverted look act on every orbit source (touch, mouse, a pad's right
+// stick) and carry through the rig: the same drag turns the view twice as far at speed 2, and raises it
+// instead of lowering it when inverted.
 TEST(CameraManager, ThePlayersCameraSettingsScaleAndInvertTheOrbit) {
     struct Case {
         const char* name;
@@ -318,7 +319,9 @@ TEST(CameraManager, ThePlayersCameraSettingsScaleAndInvertTheOrbit) {
         float horizontal, vertical;  // input after the first move
         float heading, height;       // how far the rig went over the whole drag
     };
-    auto drag = [](const Case& c, bool mobile) {
+    enum class Source { Touch, Mouse, Stick };
+    auto drag = [](const Case& c, Source source) {
+        const bool mobile = source == Source::Touch;
         House h;
         game::PlayerSettings settings(h.world);
         settings.SetCameraSensitivity(c.sensitivity);
@@ -330,7 +333,15 @@ TEST(CameraManager, ThePlayersCameraSettingsScaleAndInvertTheOrbit) {
         h.Rig().m_YAxis.Value = 0.5f;
         const float heading = h.Rig().m_XAxis.Value, height = h.Rig().m_YAxis.Value;
         Turn t{};
-        if (mobile) {
+        if (source == Source::Stick) {
+            for (int i = 1; i <= 6; ++i) {
+                h.Frame([&] {
+                    h.input.SetAxis(engine::Input::LookXAxis, engine::InputSource::Gamepad, 0.6f);
+                    h.input.SetAxis(engine::Input::LookYAxis, engine::InputSource::Gamepad, -0.4f);
+                });
+                if (i == 1) t.horizontal = h.Horizontal(), t.vertical = h.Vertical();
+            }
+        } else if (mobile) {
             h.Frame([&] { h.input.TouchDown(0, {1000, 500}); });
             for (int i = 1; i <= 6; ++i) {
                 h.Frame([&] { h.input.TouchMove(0, {1000.0f + 10.0f * i, 500.0f - 2.0f * i}); });
@@ -348,13 +359,14 @@ TEST(CameraManager, ThePlayersCameraSettingsScaleAndInvertTheOrbit) {
         h.world.SetService<game::PlayerSettings>(nullptr);
         return t;
     };
-    for (bool mobile : {true, false}) {
-        const Turn base = drag(cases[0], mobile);
+    for (Source source : {Source::Touch, Source::Mouse, Source::Stick}) {
+        const Turn base = drag(cases[0], source);
         ASSERT_NE(base.heading, 0.0f);
         ASSERT_LT(base.height, 0.0f) << "dragging down lowers the view";
         for (const Case& c : cases) {
-            const std::string what = std::string(c.name) + (mobile ? ", touch" : ", mouse");
-            const Turn t = drag(c, mobile);
+            const std::string what =
+                std::string(c.name) + (source == Source::Touch ? ", touch" : source == Source::Mouse ? ", mouse" : ", pad stick");
+            const Turn t = drag(c, source);
             EXPECT_NEAR(t.horizontal, base.horizontal * c.sensitivity, 1e-4f) << what;
             EXPECT_NEAR(t.vertical, base.vertical * c.sensitivity * (c.invert ? -1.0f : 1.0f), 1e-4f) << what;
             EXPECT_NEAR(t.heading, base.heading * c.sensitivity, std::abs(base.heading) * 0.02f) << what;
