@@ -234,6 +234,14 @@ const Screen kScreens[] = {
      [](Player& p) { p.Until("HUD/InfoPanel", 3.0); }},
     {"HouseHud", "BabyHouseScene", 2, false, {"HUD/Indicators/PauseBtn", "HUD/Controls/JumpBtn", "HUD/Indicators/GoalPanel/GoalText"},
      StartLevel},
+    // A level where the cat's own buttons show.
+    {"HouseHudCatButtons", "BabyHouseScene", game::UIManager::kGoalsLevel, false,
+     {"HUD/Controls/MeowBtn", "HUD/Controls/SwipeBtn", "HUD/Controls/JumpBtn"},
+     [](Player& p) {
+         StartLevel(p);
+         p.Tap("HUD/GoalsPanel/Box/Buttons/OkBtn");
+         p.Seconds(1.0);
+     }},
     {"HouseCutscene", "BabyHouseScene", 1, false, {"StoryUI/SkipBtn"}, [](Player& p) { p.Until("StoryUI/SkipBtn", 3.0); }},
     {"HousePause", "BabyHouseScene", 2, false, {"HUD/PausePanel/Box/Buttons/ResumeBtn"},
      [](Player& p) {
