@@ -32,6 +32,9 @@ constexpr double kFrame = 1.0 / 60.0;
 // --render-scale=X draws the scene at X of the window's resolution; auto (the default) lets the
 // renderer choose from the frame times, as the game does.
 std::optional<float> g_RenderScale;
+// --coarse-below=PIXELS sets the size on screen below which curved shapes show their coarse level
+// (0 never does), to compare against the shipped setting in the same session.
+std::optional<float> g_CoarseBelow;
 
 struct House {
     engine::Window window;
@@ -67,7 +70,9 @@ struct House {
         // stands between loading and playing.
         testing_support::SaveLevelReached(dataDir, 1);
         session = std::make_unique<app::GameSession>(testing_support::DrawnSessionSettings(dataDir, window.DrawableSize()));
-        render = std::make_unique<engine::RenderSystem>(session->World(), window);
+        engine::RenderSettings settings;
+        if (g_CoarseBelow) settings.coarseBelowPixels = *g_CoarseBelow;
+        render = std::make_unique<engine::RenderSystem>(session->World(), window, settings);
         if (!render->IsReady()) return Fail("renderer: " + render->Error());
         if (g_RenderScale) render->SetRenderScale(*g_RenderScale);
         else render->SetAutoRenderScale(true);
@@ -145,6 +150,7 @@ void BM_HouseFrame(benchmark::State& state) {
     state.counters["ui_calls"] = stats.uiDrawCalls;
     state.counters["objects_drawn"] = stats.objectsDrawn;
     state.counters["objects_culled"] = stats.objectsCulled;
+    state.counters["objects_coarse"] = stats.objectsCoarse;
     state.counters["triangles"] = stats.triangles;
     state.counters["shadow_casters"] = stats.shadowCasters;
     state.counters["shadow_casters_per_frame"] = static_cast<double>(casters) / n;
@@ -161,6 +167,7 @@ BENCHMARK(BM_HouseFrame)->Iterations(300)->Repetitions(3)->UseRealTime()->Unit(b
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--coarse-below=", 15) == 0) g_CoarseBelow = static_cast<float>(std::atof(argv[i] + 15));
         if (std::strncmp(argv[i], "--render-scale=", 15) != 0) continue;
         const char* value = argv[i] + 15;
         if (std::strcmp(value, "auto") != 0) g_RenderScale = static_cast<float>(std::atof(value));

@@ -33,6 +33,9 @@ public:
     /// A small number unique among the renderer's meshes, used to sort draws.
     uint16_t SortIndex() const { return m_SortIndex; }
     void SetSortIndex(uint16_t index) { m_SortIndex = index; }
+    /// The same shape with fewer triangles, drawn where the object is small on screen; null if none.
+    const Mesh* Coarse() const { return m_Coarse; }
+    void SetCoarse(const Mesh* coarse) { m_Coarse = coarse; }
 
 private:
     unsigned m_Vao = 0, m_Vbo = 0, m_Ibo = 0;
@@ -41,6 +44,7 @@ private:
     float m_Radius = 0.0f;
     bool m_Closed = false;
     uint16_t m_SortIndex = 0;
+    const Mesh* m_Coarse = nullptr;
 };
 
 } // namespace engine

@@ -207,6 +207,16 @@ bool ByName(std::string_view name, MeshData& out) {
     return false;
 }
 
+bool CoarseByName(std::string_view name, MeshData& out) {
+    constexpr int kSegments = 12, kRings = 8;
+    if (EqualsIgnoreCase(name, "Sphere")) out = Sphere(kSegments, kRings);
+    else if (EqualsIgnoreCase(name, "Capsule")) out = Capsule(kSegments, kRings);
+    else if (EqualsIgnoreCase(name, "Cylinder")) out = Cylinder(kSegments);
+    else if (EqualsIgnoreCase(name, "Cone")) out = Cone(kSegments);
+    else return false;
+    return true;
+}
+
 bool IsPrimitiveName(std::string_view name) {
     for (const auto& entry : kShapes)
         if (EqualsIgnoreCase(entry.first, name)) return true;

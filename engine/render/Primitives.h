@@ -26,6 +26,9 @@ MeshData Quad();
 /// The shape with that name, ignoring case: "Cube" (or "Box"), "Sphere", "Capsule", "Cylinder",
 /// "Cone", "Plane", "Quad". False for any other name.
 bool ByName(std::string_view name, MeshData& out);
+/// A coarser build of a curved shape (a quarter of its triangles) for objects small on screen;
+/// false for the flat shapes, which have nothing to spare.
+bool CoarseByName(std::string_view name, MeshData& out);
 bool IsPrimitiveName(std::string_view name);
 
 } // namespace Primitives

@@ -38,6 +38,15 @@ const Mesh* RenderAssetCache::FindMesh(std::string_view name, const Object* cont
             mesh.reset();
         } else {
             mesh->SetSortIndex(m_NextMeshIndex++);
+            MeshData coarseData;
+            if (primitive && Primitives::CoarseByName(name, coarseData)) {
+                auto coarse = std::make_unique<Mesh>();
+                if (coarse->Upload(coarseData)) {
+                    coarse->SetSortIndex(m_NextMeshIndex++);
+                    mesh->SetCoarse(coarse.get());
+                    m_Meshes.emplace(key + "~coarse", std::move(coarse));
+                }
+            }
         }
     }
     if (!mesh) Log::Error("mesh \"" + std::string(name) + "\": " + error, context);

@@ -330,7 +330,7 @@ void RenderSystem::TrackMovement(MeshRenderer& r, const glm::mat4& model) {
     }
 }
 
-void RenderSystem::CollectItems(const Camera& camera, const glm::mat4& viewProjection) {
+void RenderSystem::CollectItems(const Camera& camera, const glm::mat4& viewProjection, float sceneHeightPixels) {
     m_Opaque.clear();
     m_Transparent.clear();
     m_Casters.clear();
@@ -339,6 +339,11 @@ void RenderSystem::CollectItems(const Camera& camera, const glm::mat4& viewProje
     const glm::vec3 eye = camera.GetNode().Position();
     const glm::vec3 forward = camera.GetNode().Forward();
     const float smallest = std::max(m_Settings.minShadowCasterRadius, 0.0f);
+    // Pixels a unit spans at unit depth. Below the settings' size on screen an object shows its
+    // coarse level, whose facets are then a pixel or two wide: the same picture for a quarter of the
+    // vertex work, which is what a software rasteriser spends most on.
+    const float pixelsPerUnit =
+        sceneHeightPixels / (2.0f * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f));
     for (uint32_t i = 0; i < m_Renderers.size(); ++i) {
         MeshRenderer& r = *m_Renderers[i];
         const Mesh* mesh = r.m_Mesh;
@@ -366,7 +371,12 @@ void RenderSystem::CollectItems(const Camera& camera, const glm::mat4& viewProje
             ++m_Stats.objectsCulled;
             continue;
         }
-        const DrawItem item{MaterialKey(*mesh, r.m_Texture, r.unlit, r.receiveShadows), depth, i, false};
+        const Mesh* shown = mesh;
+        if (mesh->Coarse() && radius * pixelsPerUnit < m_Settings.coarseBelowPixels * std::max(depth, 1e-3f)) {
+            shown = mesh->Coarse();
+            ++m_Stats.objectsCoarse;
+        }
+        const DrawItem item{MaterialKey(*shown, r.m_Texture, r.unlit, r.receiveShadows), depth, i, false, shown};
         (transparent ? m_Transparent : m_Opaque).push_back(item);
     }
 }
@@ -384,8 +394,8 @@ void RenderSystem::BuildBatches(std::vector<DrawItem>& items, bool transparent) 
         const MeshRenderer& r = *m_Renderers[item.renderer];
         m_Instances.push_back({r.GetNode().LocalToWorld(), r.color.ToVec4()});
         if (item.key != previousKey || m_Batches.empty()) {
-            m_Batches.push_back({r.m_Mesh, r.m_Texture, static_cast<uint32_t>(m_Instances.size() - 1), 0, item.depth,
-                                 r.unlit, r.receiveShadows, transparent, r.m_Mesh->IsClosed()});
+            m_Batches.push_back({item.mesh, r.m_Texture, static_cast<uint32_t>(m_Instances.size() - 1), 0, item.depth,
+                                 r.unlit, r.receiveShadows, transparent, item.mesh->IsClosed()});
             previousKey = item.key;
         }
         ++m_Batches.back().instanceCount;
@@ -671,7 +681,7 @@ void RenderSystem::Render(World&) {
         // pointer positions stay in window pixels.
         const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
         const glm::mat4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
-        CollectItems(*camera, viewProjection);
+        CollectItems(*camera, viewProjection, static_cast<float>(SceneSize().y));
         m_Instances.clear();
         m_Batches.clear();
         BuildBatches(m_Opaque, false);

@@ -39,6 +39,9 @@ struct RenderSettings {
     /// Objects whose bounding sphere is smaller than this (metres) cast no shadow: a cup's or an
     /// eye's would cover a few texels, under the shadow of what they sit on or in.
     float minShadowCasterRadius = 0.03f;
+    /// A curved built-in shape whose bounds' radius covers fewer scene pixels than this shows its
+    /// coarse level (a quarter of the triangles); 0 always draws the full one.
+    float coarseBelowPixels = 24.0f;
     /// The 3D scene's resolution as a part of the window's (see SetRenderScale).
     float renderScale = 1.0f;
     /// Whether the scale follows the frame times (see SetAutoRenderScale).
@@ -54,6 +57,7 @@ struct RenderStats {
     int uiDrawCalls = 0;
     int objectsDrawn = 0;
     int objectsCulled = 0;      // outside the view, past their layer's distance, or masked out
+    int objectsCoarse = 0;      // of those drawn, shown at their coarse level
     int shadowCasters = 0;       // drawn into either shadow map this frame
     int staticShadowCasters = 0; // of those, drawn into the cached static map (0 when it was reused)
     int shadowTexelsCopied = 0;  // texels of the cached map copied under the moving casters
@@ -159,6 +163,7 @@ private:
         float depth;
         uint32_t renderer;
         bool beyondCullDistance = false; // a caster past its layer's distance: not drawn as a moving one
+        const Mesh* mesh = nullptr;      // the level of detail drawn (the renderer's mesh or its coarse one)
     };
     struct Batch {
         const Mesh* mesh;
@@ -188,7 +193,7 @@ private:
     /// makes that map stale.
     void TrackMovement(MeshRenderer& renderer, const glm::mat4& model);
     /// Culling: what the camera sees (opaque and transparent) and what may cast a shadow.
-    void CollectItems(const Camera& camera, const glm::mat4& viewProjection);
+    void CollectItems(const Camera& camera, const glm::mat4& viewProjection, float sceneHeightPixels);
     void BuildBatches(std::vector<DrawItem>& items, bool transparent);
     /// Shadow batching: fits the shadow map to the view and batches the casters inside it by mesh.
     /// False when the frame has no shadows.

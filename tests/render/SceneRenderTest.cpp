@@ -284,6 +284,49 @@ TEST_F(SceneRender, ManyBoxesSharingAMaterialDrawInOneCall) {
     EXPECT_EQ(stats.triangles, kColumns * kRows * 12);
 }
 
+TEST_F(SceneRender, CurvedShapesSmallOnScreenDrawTheirCoarseLevel) {
+    struct Case {
+        const char* what;
+        const char* mesh;
+        float distance;
+        bool coarse;
+    };
+    const Case cases[] = {
+        {"a sphere near the camera", "Sphere", 8.0f, false},
+        {"a sphere far off", "Sphere", 100.0f, true},
+        {"a capsule far off", "Capsule", 100.0f, true},
+        {"a cube has no coarse level", "Cube", 100.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& ball = MakeObject("Ball", {0.0f, 0.0f, c.distance});
+        ball.GetNode().SetLocalScale(glm::vec3(4.0f));
+        AddMesh(ball, c.mesh, kRed).unlit = true;
+        ball.SetActive(true);
+        AddCamera(glm::vec3(0.0f), {0.0f, 0.0f, 1.0f});
+        Image image;
+        ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+        EXPECT_TRUE(IsRed(image.At(kWidth / 2, kHeight / 2))) << "drawn, at either level";
+        EXPECT_EQ(m_Render->Stats().objectsDrawn, 1);
+        EXPECT_EQ(m_Render->Stats().objectsCoarse, c.coarse ? 1 : 0);
+        TearDown();
+        SetUp();
+    }
+    // Switched off, even the far sphere keeps every triangle.
+    m_Render.reset();
+    engine::RenderSettings settings;
+    settings.coarseBelowPixels = 0.0f;
+    m_Render = std::make_unique<engine::RenderSystem>(*m_World, *m_Window, settings);
+    GameObject& ball = MakeObject("Ball", {0.0f, 0.0f, 100.0f});
+    ball.GetNode().SetLocalScale(glm::vec3(4.0f));
+    AddMesh(ball, "Sphere", kRed).unlit = true;
+    ball.SetActive(true);
+    AddCamera(glm::vec3(0.0f), {0.0f, 0.0f, 1.0f});
+    Image image;
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    EXPECT_EQ(m_Render->Stats().objectsCoarse, 0);
+}
+
 TEST_F(SceneRender, DifferentMeshesAndTexturesSplitBatchesAndTexturesShow) {
     // A texture in a content folder of its own: a solid green image.
     const std::filesystem::path root = ArtifactDir() / "content";
