@@ -2,6 +2,7 @@
 #include "app/GameSession.h"
 #include "app/SoakRun.h"
 #include "game/progression/MissionShortcuts.h"
+#include "game/progression/PlayerSettings.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputScript.h"
@@ -141,8 +142,9 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
     }
     // A screenshot run keeps the whole resolution unless told otherwise: its picture should not
     // depend on how fast the machine that took it was.
+    // The command line wins over the player's own choice.
     if (options.renderScale) render.SetRenderScale(*options.renderScale);
-    else if (options.screenshot.empty()) render.SetAutoRenderScale(true);
+    else if (options.screenshot.empty()) session.PlayerSettings().ApplyRender();
     // The inspector edits the time scale and the saved progress: a tester's tool, not a player's.
     std::optional<engine::DebugUi> debug;
     if (options.debugKeys) debug.emplace(session.World(), window);

@@ -258,10 +258,12 @@ def set_tail(name, base, sway, phase_lag, loops=1):
 
 def stand_clip():
     """The cat's own standing idle: CatIdle without its two fixed ear flicks (the controller twitches
-    the ears at random instead)."""
+    the ears at random instead) and with half its tail sway, a gentle one at rest."""
     with open(os.path.join(ANIM, "CatIdle.clip.json")) as f:
         doc = json.load(f)
     for tr in doc["tracks"]:
+        if tr["path"] in [T + seg for seg in TAIL]:
+            tr["localRotation"] = [[t, [v[0], v[1], v[2] * 0.5]] for t, v in tr["localRotation"]]
         if tr["path"] == T + "Head/EarL":
             tr["localRotation"] = keys((0, EAR_L_REST), (doc["length"], EAR_L_REST))
         if tr["path"] == T + "Head/EarR":

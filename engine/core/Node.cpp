@@ -45,10 +45,12 @@ const glm::mat4& Node::LocalToWorld() const {
                           glm::scale(glm::mat4(1.0f), m_LocalScale);
         if (m_Parent) {
             m_LocalToWorld = m_Parent->LocalToWorld() * local;
-            m_WorldRotation = glm::normalize(m_Parent->Rotation() * m_LocalRotation);
+            m_WorldRotation = glm::normalize(m_Parent->m_WorldRotation * m_LocalRotation);
+            m_WorldScale = m_Parent->m_WorldScale * m_LocalScale;
         } else {
             m_LocalToWorld = local;
             m_WorldRotation = m_LocalRotation;
+            m_WorldScale = m_LocalScale;
         }
         m_WorldPosition = glm::vec3(m_LocalToWorld[3]);
         m_Dirty = false;
@@ -67,9 +69,8 @@ glm::quat Node::Rotation() const {
 }
 
 glm::vec3 Node::LossyScale() const {
-    glm::vec3 s = m_LocalScale;
-    for (const Node* p = m_Parent; p; p = p->m_Parent) s *= p->m_LocalScale;
-    return s;
+    LocalToWorld();
+    return m_WorldScale;
 }
 
 void Node::SetPosition(const glm::vec3& p) {

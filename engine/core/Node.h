@@ -30,6 +30,8 @@ public:
     // World placement.
     glm::vec3 Position() const;
     glm::quat Rotation() const;
+    /// The product of the local scales of this node and its ancestors (kept with the world matrix, so
+    /// asking again costs nothing until the node or an ancestor changes).
     glm::vec3 LossyScale() const;
     void SetPosition(const glm::vec3& p);
     void SetRotation(const glm::quat& r);
@@ -89,6 +91,7 @@ private:
     mutable glm::mat4 m_LocalToWorld{1.0f};
     mutable glm::vec3 m_WorldPosition{0.0f};
     mutable glm::quat m_WorldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 m_WorldScale{1.0f}; // the product of the local scales up to the root
     mutable bool m_Dirty = true;
 };
 

@@ -59,6 +59,15 @@ void PhysicsWorld::GatherPairs() {
     // contact already going on continues while its bodies stay within a hair of each other, so the
     // solver's small bounces at rest do not start it again and again. Triggers have no such slack.
     m_Pairs.clear();
+    if (!m_DepartedColliders.empty()) {
+        // Colliders that left since the last step take their pairs with them, unreported.
+        std::sort(m_DepartedColliders.begin(), m_DepartedColliders.end());
+        auto departed = [this](uint64_t handle) {
+            return std::binary_search(m_DepartedColliders.begin(), m_DepartedColliders.end(), static_cast<uint32_t>(handle));
+        };
+        std::erase_if(m_PreviousPairs, [&](const Pair& p) { return departed(p.key >> 32) || departed(p.key & 0xffffffffu); });
+        m_DepartedColliders.clear();
+    }
     const int manifolds = m_Dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = m_Dispatcher->getManifoldByIndexInternal(i);

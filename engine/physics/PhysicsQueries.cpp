@@ -29,6 +29,17 @@ bool PhysicsWorld::Accepts(const Collider& c, LayerMask mask, bool hitTriggers) 
     return c.m_Physics == this && mask.Contains(c.GetGameObject().Layer()) && (hitTriggers || !c.m_AppliedTrigger);
 }
 
+bool PhysicsWorld::MayAccept(const btCollisionObject& o, LayerMask mask, bool hitTriggers) const {
+    if (o.getUserIndex() == kColliderObject) return Accepts(*static_cast<const Collider*>(o.getUserPointer()), mask, hitTriggers);
+    if (o.getUserIndex() == kBodyObject) {
+        // Only bodies with a collider the query takes are worth the simulation's detailed test (a
+        // character's probes would otherwise test its own body every time).
+        for (const Collider* solid : static_cast<const Rigidbody*>(o.getUserPointer())->m_Solids)
+            if (Accepts(*solid, mask, hitTriggers)) return true;
+    }
+    return false;
+}
+
 bool PhysicsWorld::ShapeFrame(const Collider& c, btTransform& frame) const {
     if (c.m_Object) {
         frame = c.m_Object->getWorldTransform();
@@ -106,16 +117,7 @@ struct PhysicsWorld::RayQuery : btCollisionWorld::RayResultCallback {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kColliderObject)
-            return physics.Accepts(*static_cast<const Collider*>(o->getUserPointer()), mask, hitTriggers);
-        if (o->getUserIndex() == kBodyObject) {
-            // Only bodies with a collider the mask takes are worth Bullet's detailed test.
-            for (const Collider* solid : static_cast<const Rigidbody*>(o->getUserPointer())->m_Solids)
-                if (physics.Accepts(*solid, mask, hitTriggers)) return true;
-            return false;
-        }
-        return false;
+        return physics.MayAccept(*static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -165,6 +167,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     const float length2 = glm::dot(direction, direction);
     if (!(length2 > 1e-12f) || !(maxDistance > 0.0f)) return false;
     const glm::vec3 dir = direction / std::sqrt(length2);
+    InsertPendingBodies();
     const float length = QueryLength(origin, maxDistance);
     RayQuery query(*this, origin, dir, length, mask, HitTriggers(triggers), nullptr);
     m_Dynamics->rayTest(ToBt(origin), ToBt(origin + dir * length), query);
@@ -185,6 +188,7 @@ int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction
     const float length2 = glm::dot(direction, direction);
     if (!(length2 > 1e-12f) || !(maxDistance > 0.0f)) return 0;
     const glm::vec3 dir = direction / std::sqrt(length2);
+    InsertPendingBodies();
     const float length = QueryLength(origin, maxDistance);
     RayQuery query(*this, origin, dir, length, mask, HitTriggers(triggers), &hits);
     m_Dynamics->rayTest(ToBt(origin), ToBt(origin + dir * length), query);
@@ -197,11 +201,7 @@ struct PhysicsWorld::SweepQuery : btCollisionWorld::ConvexResultCallback {
                bool triggers)
         : physics(p), origin(from), dir(direction), radius(r), length(length), mask(m), hitTriggers(triggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kColliderObject)
-            return physics.Accepts(*static_cast<const Collider*>(o->getUserPointer()), mask, hitTriggers);
-        if (o->getUserIndex() == kBodyObject) return !static_cast<const Rigidbody*>(o->getUserPointer())->m_Solids.empty();
-        return false;
+        return physics.MayAccept(*static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -239,6 +239,7 @@ bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::
     const float length2 = glm::dot(direction, direction);
     if (!(length2 > 1e-12f) || !(maxDistance > 0.0f)) return false;
     const glm::vec3 dir = direction / std::sqrt(length2);
+    InsertPendingBodies();
     const float length = std::min(maxDistance, QueryLength(origin, kInfinity) + radius);
     m_QuerySphere->setUnscaledRadius(radius);
     SweepQuery query(*this, origin, dir, radius, length, mask, HitTriggers(triggers));
@@ -254,11 +255,7 @@ struct PhysicsWorld::OverlapQuery : btCollisionWorld::ContactResultCallback {
     OverlapQuery(const PhysicsWorld& p, const btCollisionObject& q, LayerMask m, bool triggers, std::vector<Collider*>& out)
         : physics(p), query(q), mask(m), hitTriggers(triggers), found(out) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kColliderObject)
-            return physics.Accepts(*static_cast<const Collider*>(o->getUserPointer()), mask, hitTriggers);
-        if (o->getUserIndex() == kBodyObject) return !static_cast<const Rigidbody*>(o->getUserPointer())->m_Solids.empty();
-        return false;
+        return physics.MayAccept(*static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers);
     }
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int indexA,
                              const btCollisionObjectWrapper* b, int, int indexB) override {
@@ -281,6 +278,7 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vect
                                 QueryTriggers triggers) {
     colliders.clear();
     if (!(radius >= 0.0f)) return 0;
+    InsertPendingBodies();
     m_QuerySphere->setUnscaledRadius(std::max(radius, 1e-4f));
     m_QueryObject->setWorldTransform(btTransform(btQuaternion(0, 0, 0, 1), ToBt(center)));
     OverlapQuery query(*this, *m_QueryObject, mask, HitTriggers(triggers), colliders);

@@ -77,7 +77,8 @@ PhysicsWorld::PhysicsWorld(World& world) : m_World(&world) {
     m_Pairs.reserve(256);
     m_PreviousPairs.reserve(256);
     m_Events.reserve(64);
-    m_MovedStatics.reserve(32);
+    m_PendingBodies.reserve(128);
+    m_DepartedColliders.reserve(64);
     m_ScratchColliders.reserve(32);
 
     world.AddSystem(*this);
@@ -120,7 +121,9 @@ PhysicsWorld::~PhysicsWorld() {
         body->m_Triggers.clear();
         body->m_Physics = nullptr;
         body->m_Slot = -1;
+        body->m_PendingSlot = -1;
     }
+    m_PendingBodies.clear();
     for (Collider* collider : m_Colliders) {
         if (collider->m_Object) m_Dynamics->removeCollisionObject(collider->m_Object.get());
         collider->m_Object.reset();
@@ -232,9 +235,10 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     m_Colliders.pop_back();
     c.m_Physics = nullptr;
     c.m_Slot = -1;
-    // Leaving while touching something is not an exit.
-    const Ref<Collider> gone(&c);
-    std::erase_if(m_PreviousPairs, [&](const Pair& p) { return p.a == gone || p.b == gone; });
+    // Leaving while touching something is not an exit: its pairs are dropped from the last step's
+    // before they are compared, all departures in one pass (a search per collider would make
+    // unloading many of them quadratic).
+    if (!m_PreviousPairs.empty()) m_DepartedColliders.push_back(c.HandleIndex());
 }
 
 void PhysicsWorld::AddBody(Rigidbody& r) {
@@ -273,7 +277,7 @@ void PhysicsWorld::AddBody(Rigidbody& r) {
     r.GetGameObject().GetComponentsInChildren(below);
     for (Collider* c : below)
         if (c->m_Physics == this && c->m_Body != &r && FindBody(*c) == &r) Reattach(*c);
-    if (!r.m_InWorld) RebuildBody(r); // no collider: it still falls
+    if (!r.m_InWorld && r.m_PendingSlot < 0) RebuildBody(r); // no collider: it still falls
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& r) {
@@ -287,6 +291,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& r) {
         WakeTouching(rb);
         m_Dynamics->removeRigidBody(&rb);
         r.m_InWorld = false;
+    }
+    if (r.m_PendingSlot >= 0) {
+        m_PendingBodies[static_cast<size_t>(r.m_PendingSlot)] = nullptr;
+        r.m_PendingSlot = -1;
     }
     btCompoundShape& compound = *r.m_Compound;
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
@@ -302,7 +310,9 @@ void PhysicsWorld::RemoveBody(Rigidbody& r) {
     r.m_PendingVelocity = r.m_PendingImpulse = r.m_PendingAngularVelocity = r.m_PendingAngularImpulse = glm::vec3(0.0f);
 
     // Its colliders stay in the simulation: static now, or with a body further up. Those about to
-    // leave too (their object is going inactive or away) are only let go of.
+    // leave too (their object is going inactive or away) are only let go of: an object being destroyed
+    // takes its components out one by one, and its colliders would otherwise go in as static ones
+    // just before they leave.
     std::vector<Collider*>& moving = m_ScratchColliders;
     moving.assign(r.m_Solids.begin(), r.m_Solids.end());
     moving.insert(moving.end(), r.m_Triggers.begin(), r.m_Triggers.end());
@@ -311,7 +321,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& r) {
     for (Collider* c : moving) {
         c->m_ChildIndex = -1;
         Detach(*c, false);
-        if (c->IsActiveAndEnabled() && !c->IsDestroyPending()) Attach(*c);
+        if (c->IsActiveAndEnabled() && !c->IsDestroyPending() && !c->GetGameObject().IsDestroyPending()) Attach(*c);
     }
 }
 
@@ -393,6 +403,9 @@ void PhysicsWorld::RelativePose(const Collider& c, const Rigidbody& body, glm::v
 void PhysicsWorld::RebuildBody(Rigidbody& r) {
     btRigidBody& rb = *r.m_Body;
     if (r.m_InWorld) {
+        // Its shape changes: what rests on it must look again (the collider that held it up may be
+        // the one leaving).
+        WakeTouching(rb);
         m_Dynamics->removeRigidBody(&rb);
         r.m_InWorld = false;
     }
@@ -428,9 +441,30 @@ void PhysicsWorld::RebuildBody(Rigidbody& r) {
     }
     ApplyMass(r);
     PlaceBodyAtNode(r, true);
-    m_Dynamics->addRigidBody(&rb);
+    // In it goes before the next step or query, once, however many colliders join it meanwhile (a
+    // spawned object enables its body and then each collider).
+    if (r.m_PendingSlot < 0) {
+        r.m_PendingSlot = static_cast<int32_t>(m_PendingBodies.size());
+        m_PendingBodies.push_back(&r);
+    }
+}
+
+void PhysicsWorld::InsertBody(Rigidbody& r) {
+    m_Dynamics->addRigidBody(r.m_Body.get());
     r.m_InWorld = true;
-    if (!r.m_AppliedKinematic) rb.activate(true);
+    ++m_BodyInsertions;
+}
+
+void PhysicsWorld::InsertPendingBodies() {
+    if (m_PendingBodies.empty()) return;
+    for (Rigidbody* body : m_PendingBodies) {
+        if (!body) continue;
+        body->m_PendingSlot = -1;
+        if (body->m_InWorld) continue;
+        InsertBody(*body);
+        if (!body->m_AppliedKinematic) body->m_Body->activate(true);
+    }
+    m_PendingBodies.clear();
 }
 
 void PhysicsWorld::ApplyMass(Rigidbody& r) {
@@ -486,8 +520,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& r, float dt) {
         ApplyMass(r);
         if (inWorld) {
             PlaceBodyAtNode(r, true);
-            m_Dynamics->addRigidBody(&rb);
-            r.m_InWorld = true;
+            InsertBody(r);
         }
     }
     if (r.useGravity != r.m_AppliedGravity) {
@@ -533,13 +566,23 @@ void PhysicsWorld::PlaceBodyAtNode(Rigidbody& r, bool teleport) {
 
 void PhysicsWorld::WakeTouching(const btCollisionObject& object) {
     if (m_Bodies.empty()) return;
-    const btBroadphasePairArray& pairs = m_Broadphase->getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-        auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-        if (a == &object && IsBody(b)) b->activate();
-        if (b == &object && IsBody(a)) a->activate();
-    }
+    const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return;
+    // The broadphase pairs objects whose boxes in its trees overlap: asking the trees for this object's
+    // box finds the bodies by it without walking every pair there is. Its own pairing rules are not
+    // asked, as the object is changing (a body losing the collider that held something up pairs with
+    // nothing any more); waking a body that had nothing to do with it costs it one look.
+    struct Waker : btBroadphaseAabbCallback {
+        Waker(const PhysicsWorld& p, const btCollisionObject& o) : physics(p), self(o) {}
+        bool process(const btBroadphaseProxy* other) override {
+            auto* o = static_cast<btCollisionObject*>(other->m_clientObject);
+            if (o != &self && IsBody(o) && physics.LayersCollide(self.getUserIndex2(), o->getUserIndex2())) o->activate();
+            return true;
+        }
+        const PhysicsWorld& physics;
+        const btCollisionObject& self;
+    } waker(*this, object);
+    m_Broadphase->aabbTest(proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs(), waker);
 }
 
 // ================================================================ 3. the step
@@ -602,6 +645,7 @@ void PhysicsWorld::Step(float dt) {
     m_Stepping = true;
     ShowExactPoses();
     SyncColliderShapes();
+    InsertPendingBodies();
     SyncBodies(dt);
     for (Rigidbody* body : m_Bodies) {
         if (!Interpolates(*body)) continue;
@@ -627,6 +671,7 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::SyncTransforms() {
     SyncColliderShapes();
+    InsertPendingBodies();
     for (Rigidbody* body : m_Bodies) {
         ApplyBodySettings(*body, m_World->GetClock().FixedDeltaTime());
         const Node& node = body->GetNode();
@@ -692,7 +737,6 @@ void PhysicsWorld::SyncBodies(float dt) {
 }
 
 void PhysicsWorld::SyncColliderPoses() {
-    m_MovedStatics.clear();
     for (Collider* collider : m_Colliders) {
         Collider& c = *collider;
         if (c.m_Object) {
@@ -702,11 +746,14 @@ void PhysicsWorld::SyncColliderPoses() {
             if (p == c.m_SyncedPosition && q == c.m_SyncedRotation) continue;
             c.m_SyncedPosition = p;
             c.m_SyncedRotation = q;
+            // Bodies asleep against a static collider that moved must look again: those by it where
+            // it was and those by it where it is now.
+            if (!c.m_Body) WakeTouching(*c.m_Object);
             const btTransform t = ToBt(p, q);
             c.m_Object->setWorldTransform(t);
             c.m_Object->setInterpolationWorldTransform(t);
             m_Dynamics->updateSingleAabb(c.m_Object.get());
-            if (!c.m_Body) m_MovedStatics.push_back(c.m_Object.get());
+            if (!c.m_Body) WakeTouching(*c.m_Object);
         } else if (Rigidbody* body = c.m_Body; body && c.m_ChildIndex >= 0 && &c.GetGameObject() != &body->GetGameObject()) {
             // A collider on a child object moves within its body when the child's node moves.
             glm::vec3 p;
@@ -725,17 +772,6 @@ void PhysicsWorld::SyncColliderPoses() {
             }
             if (!body->m_AppliedKinematic) body->m_Body->activate(true);
         }
-    }
-    if (m_MovedStatics.empty() || m_Bodies.empty()) return;
-    // Bodies asleep against a static collider that moved must look again.
-    const btBroadphasePairArray& pairs = m_Broadphase->getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-        auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-        const bool aMoved = std::find(m_MovedStatics.begin(), m_MovedStatics.end(), a) != m_MovedStatics.end();
-        const bool bMoved = std::find(m_MovedStatics.begin(), m_MovedStatics.end(), b) != m_MovedStatics.end();
-        if (aMoved && IsBody(b)) b->activate();
-        if (bMoved && IsBody(a)) a->activate();
     }
 }
 

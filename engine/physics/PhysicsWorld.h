@@ -108,6 +108,10 @@ public:
 
     int BodyCount() const { return static_cast<int>(m_Bodies.size()); }
     int ColliderCount() const { return static_cast<int>(m_Colliders.size()); }
+    /// How many times a body has been put into the simulation since this was made. A body joins once
+    /// however many of its colliders join with it: bodies that joined or changed shape since the last
+    /// step go in together, before the next step or query.
+    int64_t BodyInsertions() const { return m_BodyInsertions; }
 
 private:
     friend class Collider;
@@ -140,6 +144,9 @@ private:
 
     // Representation in the simulation.
     Rigidbody* FindBody(const Collider& collider) const;
+    /// Puts the bodies waiting since their last rebuild into the simulation.
+    void InsertPendingBodies();
+    void InsertBody(Rigidbody& body);
     void Attach(Collider& collider);
     void Detach(Collider& collider, bool rebuildBody);
     void Reattach(Collider& collider) {
@@ -151,6 +158,7 @@ private:
     void ApplyMass(Rigidbody& body);
     void PlaceBodyAtNode(Rigidbody& body, bool teleport);
     void RelativePose(const Collider& collider, const Rigidbody& body, glm::vec3& position, glm::quat& rotation) const;
+    /// Wakes the bodies the broadphase pairs (or would pair) with `object`, found through its tree.
     void WakeTouching(const btCollisionObject& object);
 
     // The step.
@@ -167,6 +175,8 @@ private:
 
     bool ShouldPair(const btCollisionObject& a, const btCollisionObject& b) const;
     bool Accepts(const Collider& collider, LayerMask mask, bool hitTriggers) const;
+    /// Whether a query's detailed test of this simulation object can find anything it accepts.
+    bool MayAccept(const btCollisionObject& object, LayerMask mask, bool hitTriggers) const;
     bool HitTriggers(QueryTriggers triggers) const;
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
     float QueryLength(const glm::vec3& origin, float maxDistance) const;
@@ -194,7 +204,9 @@ private:
     std::vector<Rigidbody*> m_Bodies;
     std::vector<Pair> m_Pairs, m_PreviousPairs;
     std::vector<Event> m_Events;
-    std::vector<const btCollisionObject*> m_MovedStatics;
+    std::vector<Rigidbody*> m_PendingBodies; // null where one left before going in
+    std::vector<uint32_t> m_DepartedColliders; // handle indices of colliders gone since the last step
+    int64_t m_BodyInsertions = 0;
     std::vector<Collider*> m_ScratchColliders;
     bool m_Stepping = false; // inside Step (calls included): no nested steps
 };

@@ -128,6 +128,7 @@ private:
     std::vector<Collider*> m_Solids;   // children of m_Compound, in child order
     std::vector<Collider*> m_Triggers; // trigger colliders that follow this body
     bool m_InWorld = false;
+    int32_t m_PendingSlot = -1; // in the physics world's list of bodies waiting to go in
     // The simulated body's frame in the node's (unscaled) frame: at the centre of mass, and turned
     // as the collider when there is only one, whose shape the body then carries directly.
     glm::vec3 m_FramePosition{0.0f};

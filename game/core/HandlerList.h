@@ -1,7 +1,8 @@
 // An ordered multicast list of parameterless calls bound to (component, method) pairs.
 //
-// The list is immutable once built: adding or removing builds a new one and swaps it in, so a
-// broadcast that is running keeps walking the list it started with.
+// A broadcast walks the entries as they were when it began: adding or removing while one runs builds
+// a new list and swaps it in. Outside a broadcast the list changes in place, so registering N handlers
+// costs N appends, not N copies of the list.
 #pragma once
 #include "engine/core/Object.h"
 #include <memory>
@@ -64,7 +65,10 @@ private:
         std::vector<engine::Object*> targets;
         std::vector<const void*> methods;
     };
-    std::shared_ptr<const Entries> m_Entries;
+    /// The entries to change: these, unless a broadcast is walking them, else a copy swapped in.
+    Entries& Writable();
+
+    std::shared_ptr<Entries> m_Entries;
 };
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/PreferenceFiles.h"
+#include "engine/render/RenderSystem.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -74,6 +75,14 @@ PlayerSettings::Values PlayerSettings::Parse(std::string_view text, const std::s
     ReadNumber(doc, "musicVolume", 0.0f, 1.0f, values.musicVolume, bad);
     ReadNumber(doc, "effectsVolume", 0.0f, 1.0f, values.effectsVolume, bad);
     ReadNumber(doc, "cameraSensitivity", kMinSensitivity, kMaxSensitivity, values.cameraSensitivity, bad);
+    if (const auto it = doc.find("renderScale"); it != doc.end()) {
+        if (it->is_string() && it->get<std::string>() == "auto")
+            values.renderScale = kAutoRenderScale;
+        else if (it->is_number_integer() && it->get<int64_t>() >= kMinRenderScale && it->get<int64_t>() <= kMaxRenderScale)
+            values.renderScale = static_cast<int>(it->get<int64_t>());
+        else
+            bad.push_back("renderScale: expected \"auto\" or a whole percentage from 50 to 100, found " + Shown(*it));
+    }
     if (const auto it = doc.find("invertLook"); it != doc.end()) {
         if (it->is_boolean())
             values.invertLook = it->get<bool>();
@@ -94,6 +103,8 @@ std::string PlayerSettings::Serialise(const Values& values) {
     doc["effectsVolume"] = Rounded(values.effectsVolume);
     doc["cameraSensitivity"] = Rounded(values.cameraSensitivity);
     doc["invertLook"] = values.invertLook;
+    if (values.renderScale == kAutoRenderScale) doc["renderScale"] = "auto";
+    else doc["renderScale"] = values.renderScale;
     return doc.dump(2) + "\n";
 }
 
@@ -126,10 +137,14 @@ void PlayerSettings::Open(const std::filesystem::path& dataDir) {
             if (problem.empty()) m_Written = Serialise(m_Values);
             else engine::Log::Warning(problem);
             char line[160];
-            std::snprintf(line, sizeof line, "settings: music %d %%, effects %d %%, camera speed %.2f, look %s (",
+            char scale[16] = "auto";
+            if (m_Values.renderScale != kAutoRenderScale) std::snprintf(scale, sizeof scale, "%d %%", m_Values.renderScale);
+            std::snprintf(line, sizeof line,
+                          "settings: music %d %%, effects %d %%, camera speed %.2f, look %s, render scale %s (",
                           static_cast<int>(std::lround(m_Values.musicVolume * 100.0f)),
                           static_cast<int>(std::lround(m_Values.effectsVolume * 100.0f)),
-                          static_cast<double>(m_Values.cameraSensitivity), m_Values.invertLook ? "inverted" : "not inverted");
+                          static_cast<double>(m_Values.cameraSensitivity), m_Values.invertLook ? "inverted" : "not inverted",
+                          scale);
             engine::Log::Info(line + name + ")");
             break;
         }
@@ -153,6 +168,25 @@ void PlayerSettings::SetCameraSensitivity(float sensitivity) {
 }
 
 void PlayerSettings::SetInvertLook(bool invert) { m_Values.invertLook = invert; }
+
+void PlayerSettings::SetRenderScale(int percent) {
+    m_Values.renderScale = percent == kAutoRenderScale ? kAutoRenderScale : std::clamp(percent, kMinRenderScale, kMaxRenderScale);
+    ApplyRender();
+}
+
+int PlayerSettings::NextRenderScale(int percent) {
+    if (percent == kAutoRenderScale) return 100;
+    if (percent > 75) return 75;
+    if (percent > 50) return 50;
+    return kAutoRenderScale;
+}
+
+void PlayerSettings::ApplyRender() const {
+    engine::RenderSystem* render = m_World.Service<engine::RenderSystem>();
+    if (!render) return;
+    if (m_Values.renderScale == kAutoRenderScale) render->SetAutoRenderScale(true);
+    else render->SetRenderScale(static_cast<float>(m_Values.renderScale) / 100.0f);
+}
 
 void PlayerSettings::ApplyAudio() const {
     engine::AudioSystem* audio = m_World.Service<engine::AudioSystem>();

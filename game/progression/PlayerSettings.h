@@ -1,4 +1,4 @@
-// The player's own settings (music and effects volumes, camera speed, inverted look), kept in the data folder.
+// The player's own settings (music and effects volumes, camera speed, inverted look, render scale), kept in the data folder.
 #pragma once
 #include "engine/prefs/PreferenceWriter.h"
 #include <filesystem>
@@ -14,10 +14,12 @@ namespace game {
 
 /// One per run, a service of the world (`world.Service<PlayerSettings>()`). The values live in
 /// DATA_DIR/settings.json beside the saved progress, a JSON object:
-///   {"musicVolume": 1, "effectsVolume": 1, "cameraSensitivity": 1, "invertLook": false}
+///   {"musicVolume": 1, "effectsVolume": 1, "cameraSensitivity": 1, "invertLook": false, "renderScale": "auto"}
 /// It is read once at start (AtomicFile::ReadAll) and applied: the volumes become the audio system's
 /// "Music" and "Effects" bus volumes (under the sound on/off setting, which stays the "Mute"
-/// preference); the camera reads the sensitivity and inversion through OrbitInput.
+/// preference); the camera reads the sensitivity and inversion through OrbitInput; the render scale
+/// ("auto", or a whole percentage from 50 to 100 of the window's resolution for the 3D scene) goes to
+/// the renderer when the program has one (ApplyRender).
 ///
 /// A missing file gives the defaults. A file that cannot be used (not JSON, not an object, a folder,
 /// unreadable) gives the defaults with one warning naming the file; a usable file keeps each good value
@@ -33,12 +35,17 @@ public:
     static constexpr const char* kFileName = "settings.json";
     static constexpr float kMinSensitivity = 0.25f;
     static constexpr float kMaxSensitivity = 3.0f;
+    /// Render scale percentages; kAutoRenderScale lets the renderer choose from the frame times.
+    static constexpr int kAutoRenderScale = 0;
+    static constexpr int kMinRenderScale = 50;
+    static constexpr int kMaxRenderScale = 100;
 
     struct Values {
         float musicVolume = 1.0f;
         float effectsVolume = 1.0f;
         float cameraSensitivity = 1.0f;
         bool invertLook = false;
+        int renderScale = kAutoRenderScale;
         bool operator==(const Values&) const = default;
     };
 
@@ -65,9 +72,16 @@ public:
     void SetEffectsVolume(float volume);
     void SetCameraSensitivity(float sensitivity);
     void SetInvertLook(bool invert);
+    /// kAutoRenderScale or a percentage, clamped to kMinRenderScale..kMaxRenderScale; applies at once.
+    void SetRenderScale(int percent);
+    /// The next of the panel's choices after the current one: auto, 100, 75, 50, auto...
+    static int NextRenderScale(int percent);
 
     /// Hands the volumes to the world's audio system (it has none: nothing to do).
     void ApplyAudio() const;
+    /// Hands the render scale to the world's renderer (none, as in headless runs: nothing to do). The
+    /// program calls it once its renderer exists, unless the command line chose the scale.
+    void ApplyRender() const;
     /// The camera's orbit input from a drag, touch or stick: scaled by the sensitivity, the vertical
     /// part negated when the look is inverted.
     void OrbitInput(float& horizontal, float& vertical) const;

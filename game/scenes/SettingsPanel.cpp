@@ -64,6 +64,13 @@ void SettingsPanel::ShowValues() {
         SensitivityValue.Get()->SetText(shown);
     }
     if (const engine::Toggle* t = InvertToggle.Get(); t && InvertValue.Get()) InvertValue.Get()->SetText(t->IsOn() ? "On" : "Off");
+    if (engine::Text* label = RenderScaleValue.Get()) {
+        const PlayerSettings* settings = Settings();
+        const int percent = settings ? settings->Get().renderScale : PlayerSettings::kAutoRenderScale;
+        char shown[16] = "Auto";
+        if (percent != PlayerSettings::kAutoRenderScale) std::snprintf(shown, sizeof shown, "%d %%", percent);
+        label->SetText(shown);
+    }
 }
 
 void SettingsPanel::MusicChanged() {
@@ -90,6 +97,11 @@ void SettingsPanel::InvertChanged() {
     ShowValues();
 }
 
+void SettingsPanel::NextRenderScale() {
+    if (PlayerSettings* settings = Settings()) settings->SetRenderScale(PlayerSettings::NextRenderScale(settings->Get().renderScale));
+    ShowValues();
+}
+
 PURRVALE_REGISTER(SettingsPanel) {
     type.Field("Screen", &SettingsPanel::Screen);
     type.Field("MusicSlider", &SettingsPanel::MusicSlider);
@@ -100,12 +112,14 @@ PURRVALE_REGISTER(SettingsPanel) {
     type.Field("EffectsValue", &SettingsPanel::EffectsValue);
     type.Field("SensitivityValue", &SettingsPanel::SensitivityValue);
     type.Field("InvertValue", &SettingsPanel::InvertValue);
+    type.Field("RenderScaleValue", &SettingsPanel::RenderScaleValue);
     type.Operation("Open", &SettingsPanel::Open);
     type.Operation("Close", &SettingsPanel::Close);
     type.Operation("MusicChanged", &SettingsPanel::MusicChanged);
     type.Operation("EffectsChanged", &SettingsPanel::EffectsChanged);
     type.Operation("SensitivityChanged", &SettingsPanel::SensitivityChanged);
     type.Operation("InvertChanged", &SettingsPanel::InvertChanged);
+    type.Operation("NextRenderScale", &SettingsPanel::NextRenderScale);
 }
 
 } // namespace game

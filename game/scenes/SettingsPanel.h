@@ -1,4 +1,4 @@
-// The settings screen of the menu and the pause panel: music and effects volumes, camera speed, inverted look.
+// The settings screen of the menu and the pause panel: music and effects volumes, camera speed, inverted look, resolution.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -21,9 +21,11 @@ class PlayerSettings;
 ///
 /// Designer fields: "Screen" (the object shown while open), "MusicSlider", "EffectsSlider" (0..1),
 /// "SensitivitySlider" (its range is set to the sensitivity's at Awake), "InvertToggle", and the
-/// texts beside the controls "MusicValue", "EffectsValue", "SensitivityValue", "InvertValue" (optional).
+/// texts beside the controls "MusicValue", "EffectsValue", "SensitivityValue", "InvertValue", and
+/// "RenderScaleValue" (the label of the button that steps through the render scale's choices: "Auto",
+/// "100 %", "75 %", "50 %") (all optional).
 /// Operations: "Open", "Close", and for the controls' event lists "MusicChanged", "EffectsChanged",
-/// "SensitivityChanged", "InvertChanged" (each reads its control).
+/// "SensitivityChanged", "InvertChanged" (each reads its control) and "NextRenderScale".
 class SettingsPanel : public engine::Component {
 public:
     engine::Ref<engine::GameObject> Screen;
@@ -35,6 +37,7 @@ public:
     engine::Ref<engine::Text> EffectsValue;
     engine::Ref<engine::Text> SensitivityValue;
     engine::Ref<engine::Text> InvertValue;
+    engine::Ref<engine::Text> RenderScaleValue;
 
     void Open();
     void Close();
@@ -44,6 +47,7 @@ public:
     void EffectsChanged();
     void SensitivityChanged();
     void InvertChanged();
+    void NextRenderScale();
 
     void Awake() override;
 

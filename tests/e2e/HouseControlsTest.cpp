@@ -31,15 +31,18 @@ std::map<int, Position> Trace(const std::string& out, const std::string& path) {
     return at;
 }
 
-/// A headless run of the house at level 8 (the cat in the hall, the briefing already seen) with `script`.
-testing_support::ProgramResult PlayHouse(const std::string& name, const std::string& script) {
+/// A headless run of the house at `level` (8 by default: the cat in the hall; the briefing already seen)
+/// with `script`, tracing the camera, the cat and `traced`.
+testing_support::ProgramResult PlayHouse(const std::string& name, const std::string& script, int level = 8,
+                                         const std::string& traced = "") {
     const auto dir = FreshFolder("house-controls-" + name);
     std::filesystem::create_directories(dir / "data");
+    const std::string n = std::to_string(level);
     std::ofstream(dir / "data" / "prefs.json")
-        << R"({"Activity": 8, "Unlock_level": 8, "Wv": 9, "G": 1, "C": 1, "cat0": 1, "catbought": 0})";
+        << R"({"Activity": )" << n << R"(, "Unlock_level": )" << n << R"(, "Wv": 9, "G": 1, "C": 1, "cat0": 1, "catbought": 0})";
     std::ofstream(dir / "script.txt") << script;
     return RunPurrvale({"--headless", "--scene", "BabyHouseScene", "--input", (dir / "script.txt").string(), "--trace",
-                        "Camera,Characters/Cat", "--data-dir", (dir / "data").string()});
+                        "Camera,Characters/Cat" + (traced.empty() ? "" : "," + traced), "--data-dir", (dir / "data").string()});
 }
 
 } // namespace
@@ -113,4 +116,27 @@ TEST(HouseControls, TheHouseWalkScriptTakesTheCatFromTheKitchenUpToTheChildrensR
         EXPECT_LT(cat.at(t).x, -1.1) << "in the children's room at " << t << " s";
         EXPECT_NEAR(cat.at(t).y, 2.9, 0.05) << t << " s";
     }
+}
+
+TEST(HouseControls, TheCatJumpsOntoTheCoffeeTableAndSwipesTheMugOffIt) {
+    // Level 6 starts by the cat bed: once the opening shot is over the cat walks north, hops onto the
+    // coffee table, stops short of the mug at its far end and bats it with the E key.
+    const std::string cup = "House/LivingRoom/CoffeeTableCup";
+    const auto r = PlayHouse("swipe-mug",
+                             "0.5 tap HUD/InfoPanel/Box/Buttons/GoBtn\n"
+                             "1.0 axis Vertical 1\n"
+                             "7.3 press Jump\n"
+                             "8.3 axis Vertical 0\n"
+                             "9.5 key E\n"
+                             "12.0 quit\n",
+                             6, cup);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(r.Has("[error]")) << r.out;
+    const auto mug = Trace(r.out, cup), cat = Trace(r.out, "Characters/Cat");
+    ASSERT_TRUE(mug.count(9) && mug.count(12) && cat.count(9)) << r.out;
+    EXPECT_NEAR(cat.at(9).y, 0.42, 0.02) << "the cat stands on the coffee table";
+    EXPECT_NEAR(mug.at(9).y, 0.42, 0.01) << "the mug is still on it before the swipe";
+    EXPECT_LT(mug.at(12).y, 0.1) << "the mug is on the floor";
+    EXPECT_GT(mug.at(12).z, 4.7) << "off the table's far end, where the paw sent it";
+    EXPECT_NEAR(cat.at(12).y, 0.42, 0.02) << "the swipe leaves the cat where it stood";
 }

@@ -63,7 +63,7 @@ TEST(PlayerSettings, ChangedInTheMenuTheyAreReadBackAndAppliedByTheNextRun) {
 
     auto second = RunPurrvale({"--headless", "--seconds", "1", "--data-dir", data.string()});
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_TRUE(second.Has("[info] settings: music 50 %, effects 100 %, camera speed 1.62, look inverted (" +
+    EXPECT_TRUE(second.Has("[info] settings: music 50 %, effects 100 %, camera speed 1.62, look inverted, render scale auto (" +
                            (data / "settings.json").string() + ")"))
         << second.out;
     EXPECT_EQ(second.out.find("[warning]"), std::string::npos) << second.out;
@@ -102,7 +102,7 @@ TEST(PlayerSettings, ADamagedFileStartsWithTheDefaultsAndOneMessageAndKeepsThePr
     EXPECT_EQ(CountLines(r.out, "[warning]", "settings.json"), 1) << r.out;
     EXPECT_EQ(CountLines(r.out, "[warning]", "musicVolume"), 1) << r.out;
     EXPECT_EQ(CountLines(r.out, "[warning]", "cameraSensitivity"), 1) << r.out;
-    EXPECT_TRUE(r.Has("[info] settings: music 100 %, effects 100 %, camera speed 1.00, look not inverted")) << r.out;
+    EXPECT_TRUE(r.Has("[info] settings: music 100 %, effects 100 %, camera speed 1.00, look not inverted, render scale auto")) << r.out;
     const nlohmann::json progress = ReadJson(data / "prefs.json");
     EXPECT_EQ(progress.value("Unlock_level", -1), 4);
     EXPECT_EQ(progress.value("coins", -1), 2500);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -486,6 +487,9 @@ TEST(RoadOddSaves, UnlockAndWatchVideoOutOfStepAreRepairedBeforeLevelSelectionUs
         {"negative unlock and watch-video level", {{"Unlock_level", -3}, {"Wv", -2}}, 1, 1},
         {"watch-video level far above the unlocks", {{"Unlock_level", 2}, {"Wv", 6}}, 3, 3},
         {"watch-video level below the unlocks", {{"Unlock_level", 5}, {"Wv", 2}}, 6, 6},
+        {"watch-video level the lowest whole number", {{"Unlock_level", 2}, {"Wv", std::numeric_limits<int>::min()}}, 3, 3},
+        {"both the lowest whole number",
+         {{"Unlock_level", std::numeric_limits<int>::min()}, {"Wv", std::numeric_limits<int>::min()}}, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

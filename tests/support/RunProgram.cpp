@@ -12,13 +12,6 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
-fs::path FreshFolder(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("purrvale-test-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 static std::string Slurp(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream s;

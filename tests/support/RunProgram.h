@@ -1,5 +1,6 @@
 // Runs the built game program with arguments and collects its exit code and output, for end-to-end tests.
 #pragma once
+#include "tests/support/TempFolders.h"
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -24,8 +25,5 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 /// advertisements passes {"PURRVALE_NO_ADS", "0"} in `environment`.
 ProgramResult RunPurrvale(const std::vector<std::string>& args, int timeoutSeconds = 120,
                           const Environment& environment = {});
-
-/// A fresh empty folder under the system's temporary folder.
-std::filesystem::path FreshFolder(const std::string& name);
 
 } // namespace testing_support

@@ -16,17 +16,23 @@ glm::mat4 Composed(const Node& node) {
     return node.Parent() ? Composed(*node.Parent()) * local : local;
 }
 
+// The product of the local scales up the parent chain, without any cache.
+glm::vec3 ComposedScale(const Node& node) {
+    return node.Parent() ? ComposedScale(*node.Parent()) * node.LocalScale() : node.LocalScale();
+}
+
 void ExpectCachedMatchesComposed(const std::vector<GameObject*>& objects, const std::string& when) {
     for (GameObject* o : objects) {
         const glm::vec3 expected(Composed(o->GetNode())[3]);
         EXPECT_LT(glm::distance(o->GetNode().Position(), expected), 1e-3f) << o->Name() << " after " << when;
+        EXPECT_LT(glm::distance(o->GetNode().LossyScale(), ComposedScale(o->GetNode())), 1e-4f) << o->Name() << " after " << when;
     }
 }
 
 } // namespace
 
 // Setters stop at nodes that are dirty already; whatever mix of moves, reads and re-parenting comes,
-// every cached world placement must still equal the one composed from scratch.
+// every cached world placement (and world scale) must still equal the one composed from scratch.
 TEST(NodeTree, CachedPlacementFollowsAnyMixOfMovesReadsAndReparenting) {
     World world;
     engine::Scene& scene = world.BaseScene();

@@ -125,3 +125,159 @@ TEST(PhysicsWorld, SceneFilesSetThePhysicsFields) {
     EXPECT_EQ(hit.gameObject, world.Find("Ground"));
     EXPECT_NEAR(hit.point.y, -3.0f, 1e-4f);
 }
+
+// A spawned object turns on its body and then each collider (or the colliders first): however they
+// come, the body goes into the simulation once, and queries between the spawn and the next step see it.
+TEST(PhysicsWorld, ASpawnedBodyGoesInOnceHoweverItsCollidersJoin) {
+    enum class Order { BodyThenCollider, ColliderThenBody, BodyThenChildColliders };
+    for (Order order : {Order::BodyThenCollider, Order::ColliderThenBody, Order::BodyThenChildColliders}) {
+        SCOPED_TRACE(static_cast<int>(order));
+        PhysicsScene s;
+        s.Floor();
+        s.Steps(1);
+        Scene& spawn = s.world.CreateScene("Spawn");
+        GameObject& crate = spawn.CreateObject("Crate");
+        crate.GetNode().SetPosition({0, 3, 0});
+        std::vector<Collider*> colliders;
+        auto box = [&](GameObject& on, const glm::vec3& at) {
+            BoxCollider& c = on.AddComponent<BoxCollider>();
+            c.center = at;
+            colliders.push_back(&c);
+        };
+        if (order == Order::ColliderThenBody) box(crate, {0, 0, 0});
+        Rigidbody& body = crate.AddComponent<Rigidbody>();
+        if (order == Order::BodyThenCollider) box(crate, {0, 0, 0});
+        if (order == Order::BodyThenChildColliders) {
+            box(crate, {0, 0, 0});
+            box(spawn.CreateObject("Left", &crate), {-1, 0, 0});
+            box(spawn.CreateObject("Right", &crate), {1, 0, 0});
+        }
+        const int64_t before = s.physics.BodyInsertions();
+        s.world.Activate(spawn);
+
+        RaycastHit hit;
+        ASSERT_TRUE(s.physics.Raycast({0, 10, 0}, {0, -1, 0}, hit)) << "seen before the next step";
+        EXPECT_EQ(hit.gameObject, &crate);
+        EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
+        for (Collider* c : colliders) EXPECT_EQ(c->AttachedRigidbody(), &body);
+        EXPECT_EQ(s.physics.BodyInsertions() - before, 1);
+
+        s.Steps(100);
+        EXPECT_NEAR(crate.GetNode().Position().y, 0.5f, 0.02f) << "it fell onto the floor";
+        EXPECT_EQ(s.physics.BodyInsertions() - before, 1) << "and never went in again";
+
+        // A collider joining a body that is in already changes its shape: in once more.
+        box(crate, {0, 1, 0});
+        s.Steps(1);
+        EXPECT_EQ(s.physics.BodyInsertions() - before, 2);
+        EXPECT_EQ(colliders.back()->AttachedRigidbody(), &body);
+    }
+}
+
+// The shape follows the world scale of its node, which is kept with the node's other cached placement:
+// scaling an ancestor must reach the colliders below it at the next step.
+TEST(PhysicsWorld, ScalingAnAncestorResizesTheCollidersBelowIt) {
+    for (bool onBody : {false, true}) {
+        SCOPED_TRACE(onBody ? "on a body" : "static");
+        PhysicsScene s;
+        GameObject& top = s.Object("Top", {0, 1, 0});
+        GameObject& middle = s.Object("Middle", {0, 1, 0}, 0, &top);
+        GameObject& leaf = s.Object("Leaf", {0, 2, 0}, 0, &middle);
+        BoxCollider& box = leaf.AddComponent<BoxCollider>();
+        if (onBody) PhysicsScene::Body(top, 1.0f, false);
+        s.Steps(1);
+        EXPECT_NEAR(box.GetBounds().Size().x, 1.0f, 1e-3f);
+
+        top.GetNode().SetLocalScale(glm::vec3(2.0f));
+        s.Steps(1);
+        EXPECT_NEAR(box.GetBounds().Size().x, 2.0f, 1e-3f);
+        middle.GetNode().SetLocalScale(glm::vec3(1.5f));
+        s.Steps(1);
+        EXPECT_NEAR(box.GetBounds().Size().x, 3.0f, 1e-3f);
+        RaycastHit hit;
+        ASSERT_TRUE(s.physics.Raycast({0, 20, 0}, {0, -1, 0}, hit));
+        // The leaf sits 1 m above the middle in the middle's space (1.5 m scaled), the middle at the top's
+        // origin: 2 x 1.5 m above y = 1, and the box reaches 1.5 m higher.
+        EXPECT_NEAR(hit.point.y, 4.0f + 1.5f, 2e-3f);
+        EXPECT_EQ(box.AttachedRigidbody() != nullptr, onBody);
+    }
+}
+
+// Unloading a scene of many objects, some of them touching what stays: nothing of it is left in the
+// simulation, nothing that stays hears an exit, and the ground it stood on works as before.
+TEST(PhysicsWorld, UnloadingASceneOfManyObjectsLeavesNothingBehind) {
+    PhysicsScene s;
+    s.Floor();
+    BoxCollider& zone = s.Box("Zone", {0, 1, 0}, {16, 2, 16}, true);
+    physics_test::ContactProbe& zoneProbe = zone.GetGameObject().AddComponent<physics_test::ContactProbe>();
+    Scene& herd = s.world.CreateScene("Herd");
+    constexpr int kBalls = 100;
+    for (int i = 0; i < kBalls; ++i) {
+        GameObject& ball = herd.CreateObject("Ball" + std::to_string(i));
+        ball.GetNode().SetPosition({-6.75f + 1.5f * float(i % 10), 0.5f, -6.75f + 1.5f * float(i / 10)});
+        ball.AddComponent<Rigidbody>();
+        ball.AddComponent<SphereCollider>().radius = 0.5f;
+        // A trigger carried on a child, as characters carry their reach.
+        herd.CreateObject("Reach", &ball).AddComponent<SphereCollider>().isTrigger = true;
+    }
+    for (int i = 0; i < 10; ++i) herd.CreateObject("Post" + std::to_string(i)).GetNode().SetPosition({-7.5f + 1.5f * float(i), 0.5f, 7.5f});
+    for (auto& object : herd.Objects())
+        if (object->Name().rfind("Post", 0) == 0) object->AddComponent<BoxCollider>().size = {0.5f, 1, 0.5f};
+    s.world.Activate(herd);
+    s.Steps(30);
+    ASSERT_EQ(s.physics.BodyCount(), kBalls);
+    ASSERT_EQ(s.physics.ColliderCount(), 2 + 2 * kBalls + 10);
+    ASSERT_GT(zoneProbe.triggerEnters, kBalls) << "balls, their reach and the posts are in the zone";
+    const int enters = zoneProbe.triggerEnters;
+
+    ASSERT_TRUE(s.world.Unload("Herd"));
+    s.Steps(2);
+    EXPECT_EQ(s.physics.BodyCount(), 0);
+    EXPECT_EQ(s.physics.ColliderCount(), 2);
+    EXPECT_EQ(zoneProbe.triggerExits, 0) << "leaving by unloading is no exit";
+    EXPECT_EQ(zoneProbe.triggerEnters, enters);
+    RaycastHit hit;
+    ASSERT_TRUE(s.physics.Raycast({-6.75f, 5, -6.75f}, {0, -1, 0}, hit, PhysicsWorld::kInfinity, LayerMask::All(),
+                                  QueryTriggers::Ignore));
+    EXPECT_EQ(hit.gameObject, s.world.Find("Floor")) << "where the first ball stood";
+
+    SphereCollider& late = s.Sphere("Late", {-6.75f, 3, -6.75f}, 0.5f);
+    PhysicsScene::Body(late.GetGameObject());
+    s.Steps(100);
+    EXPECT_NEAR(late.GetGameObject().GetNode().Position().y, 0.5f, 0.02f);
+    EXPECT_EQ(zoneProbe.triggerEnters, enters + 1);
+}
+
+// A body asleep on something must wake when that goes away or moves from under it: a static support
+// disabled or moved aside, or a body beneath destroyed.
+TEST(PhysicsWorld, ASleepingBodyWakesWhenItsSupportGoesOrMoves) {
+    enum class How { DisableStaticSupport, MoveStaticSupportAside, DestroyBodyBeneath };
+    for (How how : {How::DisableStaticSupport, How::MoveStaticSupportAside, How::DestroyBodyBeneath}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        PhysicsScene s;
+        s.Floor();
+        BoxCollider& shelf = s.Box("Shelf", {0, 2, 0}, {2, 0.2f, 2});
+        GameObject* beneath = nullptr;
+        float restHeight = 2.6f; // on the shelf's top
+        float fallenHeight = 0.5f; // on the floor
+        if (how == How::DestroyBodyBeneath) {
+            SphereCollider& lower = s.Sphere("Lower", {0, 2.6f, 0}, 0.5f);
+            PhysicsScene::Body(lower.GetGameObject());
+            beneath = &lower.GetGameObject();
+            restHeight = 3.6f;
+            fallenHeight = 2.6f; // down onto the shelf
+        }
+        SphereCollider& ball = s.Sphere("Ball", {0, restHeight, 0}, 0.5f);
+        Rigidbody& body = PhysicsScene::Body(ball.GetGameObject());
+        s.Steps(250);
+        ASSERT_TRUE(body.IsSleeping());
+
+        switch (how) {
+        case How::DisableStaticSupport: shelf.SetEnabled(false); break;
+        case How::MoveStaticSupportAside: shelf.GetNode().SetPosition({5, 2, 0}); break;
+        case How::DestroyBodyBeneath: s.world.Destroy(beneath); break;
+        }
+        s.Steps(100);
+        EXPECT_NEAR(ball.GetGameObject().GetNode().Position().y, fallenHeight, 0.05f) << "it fell";
+    }
+}

@@ -1,6 +1,7 @@
 // A small stage for the timeline tests: a world with the timeline, animation, camera and audio systems, a content
 // folder of its own for timelines and clips, and a scene built from JSON text.
 #pragma once
+#include "tests/support/TempFolders.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -28,6 +29,7 @@ inline std::filesystem::path Folder() {
         auto dir = std::filesystem::temp_directory_path() / ("purrvale-timeline-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "timelines");
         std::filesystem::create_directories(dir / "animation");
+        testing_support::RemoveAtExit(dir);
         // "Lift" raises the node "Arm" from y 0 to y 1 over one second; "Spin" turns the object itself.
         std::ofstream(dir / "animation" / "Lift.clip.json")
             << R"({"length": 1, "loop": false, "tracks": [{"path": "Arm", "localPosition": [[0, [0, 0, 0]], [1, [0, 1, 0]]]}]})";

@@ -1,6 +1,7 @@
 // A small house for the camera tests: game manager with two characters, the rendering camera, the orbit rig, a focus
 // shot, shakers and a touch pad of UI, built from a scene file with the real virtual-camera, UI and animation systems.
 #pragma once
+#include "tests/support/TempFolders.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -41,6 +42,7 @@ inline std::filesystem::path CameraAnimationFolder() {
         std::filesystem::path dir =
             std::filesystem::temp_directory_path() / ("purrvale-camera-anim-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
+        testing_support::RemoveAtExit(dir);
         std::ofstream(dir / "CameraHit.controller.json") << R"({
           "parameters": [],
           "layers": [{"name": "Base Layer", "defaultState": "Still",

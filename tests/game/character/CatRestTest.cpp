@@ -303,6 +303,8 @@ TEST(CatRest, PurrSwellsAfterTheStillnessDelayAndDiesAwayOnMoving) {
     Floor t;
     auto& purr = *t.Cat().GetComponent<game::CatPurr>();
     engine::AudioSource& source = *purr.Source.Get();
+    EXPECT_EQ(source.bus, engine::AudioBus::Effects) << "the player's effects volume governs it";
+    EXPECT_EQ(t.Cat().GetComponent<game::CatFootsteps>()->Source.Get()->bus, engine::AudioBus::Effects);
     t.Seconds(purr.Delay - 0.1);
     EXPECT_EQ(purr.Level(), 0.0f);
     EXPECT_FALSE(source.IsPlaying());

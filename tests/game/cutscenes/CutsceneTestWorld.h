@@ -3,6 +3,7 @@
 // run with the real physics, animation, timeline, camera, UI and input systems. Timelines come from a folder of
 // the test's own.
 #pragma once
+#include "tests/support/TempFolders.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -37,6 +38,7 @@ inline std::filesystem::path TimelineFolder() {
     static const std::filesystem::path folder = [] {
         auto dir = std::filesystem::temp_directory_path() / ("purrvale-cutscene-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "timelines");
+        testing_support::RemoveAtExit(dir);
         return dir / "timelines";
     }();
     return folder;
@@ -100,6 +102,7 @@ struct House {
         engine::Log::ClearHistory();
         world.SetService<engine::Input>(&input);
         dataDir = std::filesystem::temp_directory_path() / ("purrvale-cutscene-data-" + std::to_string(::getpid()));
+        testing_support::RemoveAtExit(dataDir);
         store.Open(dataDir);
         store.SetInt("G", 1);
         world.SetService<engine::PreferenceStore>(&store);

@@ -1,6 +1,7 @@
 // The shipped HUD and Activities prefabs on the HudTest floor, with real physics, animation, input, UI,
 // scene loading and a preference store, so a level can be started, played through its buttons and left.
 #pragma once
+#include "tests/support/TempFolders.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
@@ -45,6 +46,8 @@ inline std::filesystem::path MakeContentRoot(const std::string& tag) {
     const fs::path fixtures = fs::path(PURRVALE_TEST_DATA) / "hud-content";
     const fs::path root = fs::temp_directory_path() / ("purrvale-hud-" + std::to_string(::getpid()) + "-" + tag);
     fs::remove_all(root);
+    // The world's preference writer may still write under it after the world has gone.
+    testing_support::RemoveAtExit(root);
     fs::create_directories(root / "scenes");
     fs::create_directories(root / "prefabs");
     for (const auto& entry : fs::directory_iterator(source)) {

@@ -67,6 +67,7 @@ TEST_F(PlayerSettingsTest, ValuesSavedAreReadBackByTheNextRun) {
         settings.SetEffectsVolume(0.65f);
         settings.SetCameraSensitivity(2.4f);
         settings.SetInvertLook(true);
+        settings.SetRenderScale(75);
         settings.Save();
     }  // the destructor waits for the write
     PlayerSettings again(m_World);
@@ -75,6 +76,7 @@ TEST_F(PlayerSettingsTest, ValuesSavedAreReadBackByTheNextRun) {
     EXPECT_NEAR(again.Get().effectsVolume, 0.65f, 1e-6f);
     EXPECT_NEAR(again.Get().cameraSensitivity, 2.4f, 1e-6f);
     EXPECT_TRUE(again.Get().invertLook);
+    EXPECT_EQ(again.Get().renderScale, 75);
     EXPECT_NE(ReadText(File()).find("\"musicVolume\": 0.3"), std::string::npos) << "written as a person would: " << ReadText(File());
     EXPECT_TRUE(Messages(engine::LogLevel::Warning).empty());
     EXPECT_TRUE(Messages(engine::LogLevel::Error).empty());
@@ -111,6 +113,9 @@ TEST_F(PlayerSettingsTest, ABadFileGivesDefaultsWithOneMessageAndLeavesTheProgre
         {"out of range", text(R"({"musicVolume": 1.5, "effectsVolume": -0.1, "cameraSensitivity": 0.1})"), {},
          {"musicVolume", "effectsVolume", "cameraSensitivity"}},
         {"one bad among good ones", text(R"({"cameraSensitivity": 2, "invertLook": null})"), partial, {"invertLook"}},
+        {"render scale not a choice", text(R"({"renderScale": 40, "cameraSensitivity": 2})"), partial, {"renderScale", "40"}},
+        {"render scale not whole", text(R"({"renderScale": 75.5, "cameraSensitivity": 2})"), partial, {"renderScale"}},
+        {"render scale a word", text(R"({"renderScale": "sharp", "cameraSensitivity": 2})"), partial, {"\"sharp\""}},
         {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }, {}, {"could not read it"}},
         {"too large", text(std::string(200 * 1024, ' ')), {}, {"too large"}},
     };

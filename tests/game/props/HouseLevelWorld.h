@@ -1,6 +1,7 @@
 // The shipped house scene started at one level, in-process, with real physics, animation, input, UI
 // and a preference store, so a level's mini-game can be played and looked into frame by frame.
 #pragma once
+#include "tests/support/TempFolders.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -54,6 +55,7 @@ struct HouseLevel {
         const std::string tag = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         data = std::filesystem::temp_directory_path() / ("purrvale-house-" + std::to_string(::getpid()) + "-" + tag);
         std::filesystem::remove_all(data);
+        testing_support::RemoveAtExit(data);
         // The play-throughs' screen: touches below are in its pixels.
         ui.SetScreenSize(1920, 1080);
         engine::Camera::SetDefaultScreenSize({1920, 1080});
