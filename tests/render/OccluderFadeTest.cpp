@@ -195,7 +195,7 @@ TEST_F(OccluderFadeRender, WalkingAlongALowWallThatTheViewGrazesFadesItOnceWitho
             EXPECT_GT(fadeOuts, 2) << "without the hold the walk should make the wall blink, or it tests nothing";
         else
             EXPECT_EQ(fadeOuts, 1) << "the wall faded out, came back and faded again during one walk";
-        wall.Destroy();
+        m_World->Destroy(&wall);
         Step(m_Fade->HoldTime + m_Fade->FadeInTime + 0.1);
     }
 }
@@ -215,7 +215,7 @@ TEST_F(OccluderFadeRender, TheTableTheCatStandsOnAndTheCatStayWhileABoxInTheWayF
     // The same table, the cat now on the floor beyond it and the table in the way: then it does fade.
     m_Shot->FollowOffset = kCameraOffset;
     m_Cat->GetNode().SetPosition({0.0f, 0.0f, 1.2f});
-    box.Destroy();
+    m_World->Destroy(&box);
     Step(0.5);
     EXPECT_LT(FadeOf(table), 0.5f) << "a table between camera and cat fades like anything else";
 }
