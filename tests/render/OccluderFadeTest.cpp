@@ -13,6 +13,7 @@
 #include "engine/vcam/VirtualCamera.h"
 #include "engine/vcam/VirtualCameraSystem.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/AllocationCounter.h"
 #include <cmath>
 #include <string>
 #include <vector>
@@ -218,6 +219,30 @@ TEST_F(OccluderFadeRender, TheTableTheCatStandsOnAndTheCatStayWhileABoxInTheWayF
     m_World->Destroy(&box);
     Step(0.5);
     EXPECT_LT(FadeOf(table), 0.5f) << "a table between camera and cat fades like anything else";
+}
+
+TEST_F(OccluderFadeRender, FadingOutAndBackAllocatesNothingOnceWarm) {
+    if (!testing_support::CountingAvailable()) GTEST_SKIP() << "allocation counting is off under the address sanitizer";
+    Box("Wall", {0.0f, 0.6f, -1.5f}, {2.0f, 1.2f, 0.1f}, kWallColour, "Default");
+    // The cat stands behind the wall, walks clear until the wall is back, and returns behind it.
+    auto walk = [&] {
+        for (int f = 0; f < 150; ++f) {
+            const float x = f < 40 ? 0.0f : f < 60 ? 0.08f * static_cast<float>(f - 40) : f < 120 ? 1.6f : 0.0f;
+            m_Cat->GetNode().SetPosition({x, 0.0f, 0.0f});
+            m_World->Frame(kFrame);
+            m_Window->Present();
+        }
+    };
+    walk(); // the first time round every list grows to its working size
+    long allocations = 0;
+    {
+        testing_support::CountAllocations count;
+        walk();
+        // The GL driver mallocs inside its calls; what counts here is what our code asks for.
+        allocations = count.NewCount();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(m_Fade->FadedCount(), 1) << "the walk should end with the wall faded again";
 }
 
 } // namespace
