@@ -282,8 +282,15 @@ TextFit UiDrawList::LayOut(const Rect& rect, std::string_view utf8, const TextSt
     m_Font->BreakLines(utf8, style.size, style.fontStyle, wrapWidth, m_Lines);
     fit.extent = LinesExtent(style.size, style.lineSpacing);
     const bool isBox = rect.width >= 1.0f && rect.height >= 1.0f;
-    // Half a pixel of slack: a text measured to the box's own width is not pushed down a size.
-    const auto fits = [&](glm::vec2 extent) { return extent.x <= rect.width + 0.5f && extent.y <= rect.height + 0.5f; };
+    // Half a pixel of slack: a text measured to the box's own width is not pushed down a size. A word
+    // broken between its letters ("Resolutio" over "n") does not fit either: a smaller size is read
+    // more easily, and only at the smallest is a word broken.
+    const auto fits = [&](glm::vec2 extent) {
+        if (extent.x > rect.width + 0.5f || extent.y > rect.height + 0.5f) return false;
+        for (size_t i = 1; i < m_Lines.size(); ++i)
+            if (m_Lines[i].begin == m_Lines[i - 1].end) return false;
+        return true;
+    };
     if (!style.bestFit || !isBox || fits(fit.extent)) return fit;
 
     const float smallest = std::min(style.minSize > 0.0f ? style.minSize : style.size * 0.5f, style.size);

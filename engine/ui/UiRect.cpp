@@ -109,18 +109,39 @@ UiRect::Frame UiRect::SafeFrame(const Canvas& canvas) {
     return f;
 }
 
-UiRect::Frame UiRect::ParentFrame(const GameObject& object) {
-    // A backdrop (a picture stretched over the whole canvas) fills the screen; everything else,
-    // stretched containers of controls included, anchors to the part notches and rounded corners leave free.
-    const UiRect* own = Of(object);
-    const bool fillsCanvas = own && own->m_AnchorMin == glm::vec2(0.0f) && own->m_AnchorMax == glm::vec2(1.0f) &&
-                             own->GetParts().graphic;
+bool UiRect::StretchedPicture() const {
+    return m_AnchorMin == glm::vec2(0.0f) && m_AnchorMax == glm::vec2(1.0f) && GetParts().graphic;
+}
+
+const Canvas* UiRect::RootCanvasAbove(const GameObject& object, const UiRect** nearest) {
     // Objects without a UiRect in between are passed through: they place nothing.
     for (const GameObject* o = object.Parent(); o; o = o->Parent()) {
         const UiRect* rect = Of(*o);
         const Canvas* canvas = rect ? rect->GetParts().canvas : o->GetComponent<Canvas>();
-        if (canvas && canvas->Enabled() && canvas->IsRootCanvas()) return fillsCanvas ? CanvasFrame(*canvas) : SafeFrame(*canvas);
-        if (rect) return rect->Resolve();
+        if (canvas && canvas->Enabled() && canvas->IsRootCanvas()) return canvas;
+        if (rect) {
+            *nearest = rect;
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+UiRect::Frame UiRect::ParentFrame(const GameObject& object) {
+    // A backdrop (a picture stretched over the whole canvas) fills the screen; everything else,
+    // stretched containers of controls included, anchors to the part notches and rounded corners leave free.
+    const UiRect* own = Of(object);
+    const bool fillsCanvas = own && own->StretchedPicture();
+    const UiRect* rect = nullptr;
+    if (const Canvas* canvas = RootCanvasAbove(object, &rect)) return fillsCanvas ? CanvasFrame(*canvas) : SafeFrame(*canvas);
+    if (rect) {
+        // What a backdrop holds (a dialog's box, a full-screen card's close button) keeps to the safe
+        // area like everything else; only further pictures stretched over it fill the screen with it.
+        const UiRect* above = nullptr;
+        const Canvas* canvas = fillsCanvas ? nullptr : RootCanvasAbove(rect->GetGameObject(), &above);
+        const bool backdrop = canvas && rect->StretchedPicture() && rect->m_SizeDelta == glm::vec2(0.0f) &&
+                              rect->m_AnchoredPosition == glm::vec2(0.0f);
+        return backdrop ? SafeFrame(*canvas) : rect->Resolve();
     }
     Frame f;
     const glm::vec2 screen = ScreenOf(object.GetWorld());

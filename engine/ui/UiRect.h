@@ -79,6 +79,10 @@ private:
     };
     const Frame& Resolve() const;
     static Frame ParentFrame(const GameObject& object);
+    /// Anchored to all four edges of its parent, with a picture: a backdrop when its parent is the canvas.
+    bool StretchedPicture() const;
+    /// The root canvas `object` lays out in directly, or null with `nearest` set to the UiRect above it.
+    static const Canvas* RootCanvasAbove(const GameObject& object, const UiRect** nearest);
     static Frame CanvasFrame(const Canvas& canvas);
     static Frame SafeFrame(const Canvas& canvas);  // the canvas less the screen's safe-area insets
     void Changed();

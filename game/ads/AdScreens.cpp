@@ -37,12 +37,13 @@ AdScreens* AdScreens::Live() {
 
 glm::vec2 AdScreens::BannerUnits(BannerSize size) {
     switch (size) {
-    case BannerSize::Standard: return {640.0f, 56.0f};
-    case BannerSize::Smart: return {1000.0f, 56.0f};
-    case BannerSize::Banner50: return {560.0f, 56.0f};
+    // A strip a finger can hit: the height of a phone's 50-point banner on a 1080-high screen.
+    case BannerSize::Standard: return {960.0f, 160.0f};
+    case BannerSize::Smart: return {1400.0f, 160.0f};
+    case BannerSize::Banner50: return {900.0f, 160.0f};
     case BannerSize::MediumRectangle: return {360.0f, 300.0f};
     }
-    return {640.0f, 56.0f};
+    return {960.0f, 160.0f};
 }
 
 void AdScreens::Awake() {

@@ -159,6 +159,12 @@ void UIManager::HudFader() {
     const bool padInUse = input && input->LastDevice() == engine::InputDevice::Gamepad;
     FadeTowards(ControlsGroup, padInUse ? 0.0f : target, step);
     FadeTowards(HUDIndicatorGroup, target, step);
+    // Controls fading out under a story or a panel take no more taps: a finger on the dialogue's
+    // button must not also jump, and nothing is pressed that the player can no longer see.
+    if (engine::CanvasGroup* controls = ControlsGroup.Get()) {
+        controls->blocksRaycasts = !isFocus;
+        controls->interactable = !isFocus;
+    }
 }
 
 // ---------------------------------------------------------------- operations

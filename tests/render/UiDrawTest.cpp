@@ -294,6 +294,7 @@ TEST(UiDrawList, BestFitShrinksThenCutsLongTextsSoTheyStayInTheirBox) {
         {"coin count on one line", coins, {0, 0, 200, 50}, 40, 0, false, Expect::Shrunk},
         {"long name wraps at a smaller size", german, {0, 0, 420, 120}, 36, 14, true, Expect::Shrunk},
         {"too tall for one line", "Play", {0, 0, 200, 30}, 40, 0, true, Expect::Shrunk},
+        {"a long word shrinks rather than breaks", "Resolution", {0, 0, 190, 110}, 44, 0, true, Expect::Shrunk},
         {"one line cut at the smallest size", german, {0, 0, 200, 40}, 32, 24, false, Expect::Cut},
         {"lines past the bottom dropped", german + " " + german, {0, 0, 260, 70}, 30, 20, true, Expect::Cut},
         {"box shorter than the smallest line", "Ok then", {0, 0, 300, 8}, 30, 20, true, Expect::Smallest},
@@ -331,12 +332,16 @@ TEST(UiDrawList, BestFitShrinksThenCutsLongTextsSoTheyStayInTheirBox) {
         case Expect::Shrunk: {
             EXPECT_LT(fit.size, c.size);
             EXPECT_EQ(shown.find("\u2026"), std::string::npos) << shown;
+            for (size_t i = 1; i < list.Lines().size(); ++i)
+                EXPECT_NE(list.Lines()[i].begin, list.Lines()[i - 1].end) << "a word broken between letters: " << shown;
             // The largest size that fits, give or take the search's step.
             TextStyle bigger = style;
             bigger.bestFit = false;
             bigger.size = fit.size + 0.5f;
             const glm::vec2 over = list.FitText(c.box, c.text, bigger).extent;
-            EXPECT_TRUE(over.x > c.box.width + 0.5f || over.y > c.box.height + 0.5f) << "could have been larger";
+            bool brokenWord = false;
+            for (size_t i = 1; i < list.Lines().size(); ++i) brokenWord |= list.Lines()[i].begin == list.Lines()[i - 1].end;
+            EXPECT_TRUE(over.x > c.box.width + 0.5f || over.y > c.box.height + 0.5f || brokenWord) << "could have been larger";
             break;
         }
         case Expect::Cut:

@@ -110,7 +110,12 @@ TEST(UiRect, SafeAreaInsetsMoveControlsButNotBackdrops) {
     engine::GameObject& controls = w.AddElement(canvas, "Controls", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     engine::GameObject& pause = w.AddElement(controls, "Pause", {{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {100, 50}});
     engine::GameObject& stick = w.AddPanel(canvas, "Stick", {{0, 0}, {0, 0}, {0, 0}, {20, 20}, {100, 100}});
+    // A full-screen card: its dimming fills the screen, its close button keeps clear of the notch.
+    engine::GameObject& close = w.AddPanel(backdrop, "Close", {{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {100, 50}});
+    engine::GameObject& dimming = w.AddPanel(backdrop, "Dimming", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     w.Step();
+    ExpectRect(UiRect::Of(close)->ScreenRect(), {2340 - 120 - 20 - 100, 1080 - 10 - 20 - 50, 100, 50}, 1e-2f);
+    ExpectRect(UiRect::Of(dimming)->ScreenRect(), {0, 0, 2340, 1080}, 1e-2f);
     ExpectRect(UiRect::Of(backdrop)->ScreenRect(), {0, 0, 2340, 1080}, 1e-2f);
     ExpectRect(UiRect::Of(controls)->ScreenRect(), {96, 40, 2340 - 96 - 120, 1080 - 10 - 40}, 1e-2f);
     ExpectRect(UiRect::Of(pause)->ScreenRect(), {2340 - 120 - 20 - 100, 1080 - 10 - 20 - 50, 100, 50}, 1e-2f);

@@ -1,6 +1,7 @@
 // The HUD driven through its own buttons: briefing panels, pause and resume, skip, and leaving a level by
 // restart, home or next, which loads the right scene and raises the level event.
 #include "tests/game/progression/HudTestWorld.h"
+#include "engine/ui/Graphic.h"
 #include "engine/core/Mathf.h"
 #include "engine/ui/Image.h"
 #include "game/progression/TargetChanger.h"
@@ -199,4 +200,24 @@ TEST(HudLeave, NextFromTheLastLevelDrawsAnyMissionLevelAndNeverThePetShop) {
     w.store.SetInt("Activity", 4);
     hud.Next();
     EXPECT_EQ(w.Pref("Activity"), 5);
+}
+
+TEST(HudFocus, ControlsUnderAStoryOrPanelTakeNoTapsUntilPlayReturns) {
+    HudWorld w({{"Activity", 1}, {"G", 1}});
+    w.DismissBriefing();
+    const auto jump = w.ui.ScreenCentreOf("HUD/Controls/JumpBtn");
+    ASSERT_TRUE(jump.has_value());
+    const auto reaches = [&](const char* path) {
+        const engine::Graphic* hit = w.ui.Raycast(*jump);
+        for (const engine::GameObject* o = hit ? &hit->GetGameObject() : nullptr; o; o = o->Parent())
+            if (o->Path() == path) return true;
+        return false;
+    };
+    EXPECT_TRUE(reaches("HUD/Controls/JumpBtn"));
+    w.Ui().Focus(true);
+    w.Seconds(0.1);
+    EXPECT_FALSE(reaches("HUD/Controls/JumpBtn")) << "a tap under the story goes past the fading controls";
+    w.Ui().Focus(false);
+    w.Seconds(0.1);
+    EXPECT_TRUE(reaches("HUD/Controls/JumpBtn"));
 }
