@@ -434,13 +434,6 @@ glm::ivec2 PushDirection(const Input& input) {
 
 } // namespace
 
-void UiSystem::SetFocus(Selectable* selectable) {
-    if (m_Focus && m_Focus != selectable) m_Focus->m_Focused = false;
-    m_Focus = selectable && selectable->m_System == this ? selectable : nullptr;
-    m_FocusFrames = 0;
-    if (m_Focus) m_Focus->m_Focused = m_FocusShown;
-}
-
 void UiSystem::ShowFocus(Selectable* focus) {
     if (m_Focus && m_Focus != focus) m_Focus->m_Focused = false;
     if (focus != m_Focus) m_FocusFrames = 0;

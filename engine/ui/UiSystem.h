@@ -117,8 +117,6 @@ public:
 
     /// The control the gamepad's focus is on, or null (no pad in use, or nothing to focus).
     Selectable* Focused() const { return m_FocusShown ? m_Focus : nullptr; }
-    /// Moves the focus to `selectable` (used when it is focusable at the next step).
-    void SetFocus(Selectable* selectable);
     /// Active, enabled, interactable and a tap at its centre now would land on it.
     bool IsReachable(const Selectable& selectable);
 

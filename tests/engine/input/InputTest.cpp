@@ -499,3 +499,42 @@ TEST(InputTouches, DragReportsEveryFramesMovement) {
     }
     EXPECT_EQ(total, input.GetTouch(0).position);
 }
+
+TEST(InputDevices, TheLastDeviceUsedIsTheOneThatActedNotTheOneThatWasMerelyReported) {
+    struct Case {
+        const char* what;
+        std::function<void(Input&)> act;
+        InputDevice expected;
+    };
+    const Case cases[] = {
+        {"a key going down", [](Input& in) { in.SetKey(KeyCode::W, true); }, InputDevice::KeyboardMouse},
+        {"a key let go (pressed before the pad)", [](Input& in) { in.SetKey(KeyCode::W, false); }, InputDevice::Gamepad},
+        {"a mouse button", [](Input& in) { in.SetMouseButton(2, true); }, InputDevice::KeyboardMouse},
+        {"the mouse moving", [](Input& in) { in.SetMousePosition({20, 20}); }, InputDevice::KeyboardMouse},
+        {"the mouse reported where it already is", [](Input& in) { in.SetMousePosition({10, 10}); }, InputDevice::Gamepad},
+        {"a finger", [](Input& in) { in.TouchDown(0, {300, 300}); }, InputDevice::Touch},
+        {"the script's axis", [](Input& in) { in.SetAxis(Input::HorizontalAxis, InputSource::Script, 1.0f); }, InputDevice::Gamepad},
+        {"the script's button", [](Input& in) { in.SetButton(Input::JumpButton, InputSource::Script, true); }, InputDevice::Gamepad},
+    };
+    for (const Case& c : cases) {
+        Input in;
+        in.SetMousePosition({10, 10});  // the first report of the pointer
+        in.SetKey(KeyCode::W, true);
+        EXPECT_EQ(in.LastDevice(), InputDevice::KeyboardMouse);
+        in.NoteDevice(InputDevice::Gamepad);
+        c.act(in);
+        EXPECT_EQ(in.LastDevice(), c.expected) << c.what;
+    }
+}
+
+TEST(InputDevices, ASourcesOwnPressShowsEvenWhileAnotherSourceHoldsTheButton) {
+    Input in;
+    in.SetKey(KeyCode::Space, true);
+    in.BeginFrame();
+    in.SetButton(Input::JumpButton, InputSource::Gamepad, true);
+    EXPECT_FALSE(in.GetButtonDown(Input::JumpButton)) << "held already: no new press of the button";
+    EXPECT_TRUE(in.GetButtonDown(Input::JumpButton, InputSource::Gamepad));
+    EXPECT_FALSE(in.GetButtonDown(Input::JumpButton, InputSource::Keyboard));
+    in.BeginFrame();
+    EXPECT_FALSE(in.GetButtonDown(Input::JumpButton, InputSource::Gamepad)) << "one frame only";
+}
