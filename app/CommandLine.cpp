@@ -48,7 +48,8 @@ Options:
   --render-scale X|auto draw the 3D scene at X (0.5 to 1) of the window's resolution, the controls and
                         text always at full; "auto" (the default) lowers it as far as 0.5 while frames
                         take longer than the game's target frame rate allows and raises it again when
-                        they have time to spare (with --screenshot the default is 1)
+                        they have time to spare; without the flag the player's setting applies
+                        (auto unless changed; with --screenshot the default is 1)
   --debug-keys          tester keys: F9 completes and F10 fails the current mission, F1 opens the inspector
   --trace PATH[,PATH]   print the world position of these objects once per second
   --monkey SEED         soak a headless run with random play: taps on whatever UI is showing, drags,
@@ -109,7 +110,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
             if (!v) return std::nullopt;
             double s;
             if (std::string_view(v) == "auto") {
-                o.renderScale.reset();
+                o.renderScale = 0.0f;
             } else if (ParseDouble(v, s) && s >= 0.5 && s <= 1.0) {
                 o.renderScale = static_cast<float>(s);
             } else {

@@ -29,7 +29,7 @@ struct Options {
     std::array<int, 4> safeArea{0, 0, 0, 0};  // pixels at the left, top, right and bottom edge kept clear of controls
     std::string screenshot;
     bool fullscreen = false;
-    std::optional<float> renderScale; // --render-scale X; unset: chosen from the frame times
+    std::optional<float> renderScale; // --render-scale X, 0 for auto; unset: the player's setting
     bool debugKeys = false;     // tester keys: F9/F10 end a mission, F1 opens the inspector
     std::string trace;          // object paths whose position is printed each second
     std::optional<uint64_t> monkey; // --monkey SEED: a soak run of random play

@@ -15,6 +15,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "game/progression/PlayerSettings.h"
 #include "engine/ui/UiSystem.h"
 #include <cmath>
 #include <cstdio>
@@ -140,10 +141,10 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
         std::fprintf(stderr, "purrvale: cannot draw: %s\n", render.Error().c_str());
         return 1;
     }
-    // A screenshot run keeps the whole resolution unless told otherwise: its picture should not
-    // depend on how fast the machine that took it was.
-    // The command line wins over the player's own choice.
-    if (options.renderScale) render.SetRenderScale(*options.renderScale);
+    // The command line wins over the player's own choice; a screenshot run keeps the whole
+    // resolution unless told otherwise, so that its picture does not depend on how fast the machine was.
+    if (options.renderScale && *options.renderScale == 0.0f) render.SetAutoRenderScale(true);
+    else if (options.renderScale) render.SetRenderScale(*options.renderScale);
     else if (options.screenshot.empty()) session.PlayerSettings().ApplyRender();
     // The inspector edits the time scale and the saved progress: a tester's tool, not a player's.
     std::optional<engine::DebugUi> debug;

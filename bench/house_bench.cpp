@@ -150,6 +150,7 @@ void BM_HouseFrame(benchmark::State& state) {
     state.counters["shadow_casters_per_frame"] = static_cast<double>(casters) / n;
     state.counters["static_shadow_redraws"] = static_cast<double>(staticRedraws);
     state.counters["render_scale"] = scales / n;
+    state.counters["shadow_texels_copied"] = stats.shadowTexelsCopied;
 }
 
 // A fixed count of frames (5 s of game time) keeps the mission's countdown far from its end.

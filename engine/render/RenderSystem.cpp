@@ -451,7 +451,9 @@ void RenderSystem::DrawShadowPass(const Light& light) {
         m_ShadowMap.CopyStatic(m_ShadowMap.Whole());
     } else {
         // Where moving casters were drawn last frame and will be now, back to the still picture.
-        m_ShadowMap.CopyStatic(m_LastOverlayRect.Union(m_OverlayRect));
+        const ShadowMap::TexelRect restore = m_LastOverlayRect.Union(m_OverlayRect);
+        m_ShadowMap.CopyStatic(restore);
+        if (!restore.Empty()) m_Stats.shadowTexelsCopied = (restore.x1 - restore.x0) * (restore.y1 - restore.y0);
     }
     m_LastOverlayRect = m_OverlayRect;
     if (m_MovingCasterBatchStart < m_Batches.size()) {

@@ -56,6 +56,7 @@ struct RenderStats {
     int objectsCulled = 0;      // outside the view, past their layer's distance, or masked out
     int shadowCasters = 0;       // drawn into either shadow map this frame
     int staticShadowCasters = 0; // of those, drawn into the cached static map (0 when it was reused)
+    int shadowTexelsCopied = 0;  // texels of the cached map copied under the moving casters
     float renderScale = 1.0f;    // the 3D scene's resolution as a part of the window's
     int particles = 0;
     int triangles = 0;

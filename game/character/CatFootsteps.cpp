@@ -42,6 +42,7 @@ void CatFootsteps::Start() {
     m_Locomotion = self.GetComponent<GroundLocomotion>();
     m_Animator = self.GetComponent<engine::Animator>();
     if (!Source) engine::Log::Error("CatFootsteps: \"Source\" (where the steps are played) is not set", this);
+    if (const engine::AudioSource* source = Source.Get()) m_BasePitch = source->pitch;
     if (engine::AudioSystem* audio = GetWorld().Service<engine::AudioSystem>())
         for (const std::string& name : Clips)
             if (const engine::AudioClip& clip = audio->GetClip(name); clip.IsLoaded()) m_DefaultClips.push_back(&clip);
@@ -101,7 +102,7 @@ void CatFootsteps::Step() {
     int pick = engine::Mathf::RandomRange(0, count);
     if (count > 1 && (*clips)[pick] == m_LastClip) pick = (pick + 1 + engine::Mathf::RandomRange(0, count - 1)) % count;
     m_LastClip = (*clips)[pick];
-    source->pitch = 1.0f + engine::Mathf::RandomRange(-PitchJitter, PitchJitter);
+    source->pitch = m_BasePitch * (1.0f + engine::Mathf::RandomRange(-PitchJitter, PitchJitter));
     const float volume = std::clamp(Volume * (1.0f - engine::Mathf::RandomRange(0.0f, VolumeJitter)), 0.0f, 1.0f);
     source->PlayOneShot(*m_LastClip, volume);
 }

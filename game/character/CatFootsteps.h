@@ -23,7 +23,8 @@ class GroundSurface;
 /// than at a walk, and only while the character is on the ground and its body moves faster than
 /// MinSpeed. At each step a short ray down from the body finds the floor: a GroundSurface on the hit
 /// object gives the sounds, any other floor sounds like "Clips". One sound is drawn at random (not the
-/// one just played), with its pitch and volume varied a little, and played once on Source.
+/// one just played), with its pitch (about Source's own) and volume varied a little, and played once
+/// on Source.
 ///
 /// Designer fields: "Source" (required), "Clips" (the default floor's sounds), "StepPhases" ([0, 0.25,
 /// 0.5, 0.75]), "Volume" (0.5), "PitchJitter" (0.08), "VolumeJitter" (0.25), "MinSpeed" (0.15 m/s),
@@ -58,6 +59,7 @@ private:
     engine::Ref<GroundSurface> m_LastSurface;
     std::vector<const engine::AudioClip*> m_DefaultClips;
     const engine::AudioClip* m_LastClip = nullptr;
+    float m_BasePitch = 1.0f;   // the source's own pitch, which each step varies about
     float m_LastPhase = -1.0f;  // below 0: not walking last frame
     int m_Steps = 0;
     bool m_LastOnDefault = true;

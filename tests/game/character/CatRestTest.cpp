@@ -196,6 +196,18 @@ TEST(CatRest, EarsFlickOneAtATimeAtIrregularIntervals) {
     EXPECT_GE(shortest, 2.5f) << "never a flurry";
     EXPECT_LE(longest, 7.0f + 0.5f);
     EXPECT_GT(longest - shortest, 1.0f) << "not a metronome";
+
+    // Being groomed, the cat's ears stay as that clip lays them.
+    anim.Play("D_chodai", 0, 0.0f);
+    int flicks = 0;
+    for (int i = 0; i < 60 * 20; ++i) {
+        if (anim.GetCurrentAnimatorStateInfo(0).shortNameHash != AnimatorHash("D_chodai")) anim.Play("D_chodai", 0);
+        t.Frame();
+        const int now = anim.GetCurrentAnimatorStateInfo(layer).shortNameHash;
+        if (now != previous && (now == left || now == right)) ++flicks;
+        previous = now;
+    }
+    EXPECT_EQ(flicks, 0);
 }
 
 TEST(CatRest, TailTrailsTheBodyAlikeAt20To120FramesASecond) {
