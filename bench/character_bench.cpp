@@ -292,6 +292,7 @@ BENCHMARK(BM_BareBulletStep)->Arg(100)->Arg(1000)->Iterations(kFrames)->Unit(ben
 BENCHMARK(BM_LoadUnload)->Arg(kLoadedCats)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 /// Median of the single runs, or the median the library computed when repetitions were asked for.
+/// Real time and processor time: on a loaded machine the real time also holds the time others had the core.
 struct Series {
     std::vector<double> runs;
     double median = -1.0;
@@ -310,7 +311,7 @@ struct Series {
 // medians when repetitions were asked for), and the frame against the bare Bullet step.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, std::map<int64_t, Series>> times;
+    std::map<std::string, std::map<int64_t, Series>> times, cpuTimes;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -318,16 +319,21 @@ public:
             if (run.error_occurred || run.run_name.args.empty()) continue;
             const std::string args = run.run_name.args.substr(0, run.run_name.args.find('/'));
             Series& s = times[run.run_name.function_name][std::stoll(args)];
-            if (run.run_type == Run::RT_Iteration)
+            Series& c = cpuTimes[run.run_name.function_name][std::stoll(args)];
+            if (run.run_type == Run::RT_Iteration) {
                 s.runs.push_back(run.GetAdjustedRealTime());
-            else if (run.aggregate_name == "median")
+                c.runs.push_back(run.GetAdjustedCPUTime());
+            } else if (run.aggregate_name == "median") {
                 s.median = run.GetAdjustedRealTime();
+                c.median = run.GetAdjustedCPUTime();
+            }
         }
     }
 
-    double Get(const std::string& function, int64_t n) const {
-        const auto f = times.find(function);
-        if (f == times.end()) return -1.0;
+    double Get(const std::string& function, int64_t n, bool cpu = false) const {
+        const auto& from = cpu ? cpuTimes : times;
+        const auto f = from.find(function);
+        if (f == from.end()) return -1.0;
         const auto s = f->second.find(n);
         return s == f->second.end() ? -1.0 : s->second.Value();
     }
@@ -353,10 +359,12 @@ public:
             }
         }
         const double small = Get("BM_HerdFrame", 100), large = Get("BM_HerdFrame", 1000);
-        if (small > 0.0 && large > 0.0) {
+        const double smallCpu = Get("BM_HerdFrame", 100, true), largeCpu = Get("BM_HerdFrame", 1000, true);
+        if (small > 0.0 && large > 0.0 && smallCpu > 0.0 && largeCpu > 0.0) {
             const bool repeated = times.at("BM_HerdFrame").at(100).median >= 0.0;
-            std::printf("\ncost per cat per frame at 1000 cats / at 100 cats: %.2f (%s; goal: at most 1.2)\n",
-                        (large / 1000.0) / (small / 100.0), repeated ? "medians of the repetitions" : "one run each");
+            std::printf("\ncost per cat per frame at 1000 cats / at 100 cats: %.2f real time, %.2f processor time (%s; goal: at most 1.2)\n",
+                        (large / 1000.0) / (small / 100.0), (largeCpu / 1000.0) / (smallCpu / 100.0),
+                        repeated ? "medians of the repetitions" : "one run each");
         }
         const double load = Get("BM_LoadUnload", kLoadedCats);
         if (load > 0.0)

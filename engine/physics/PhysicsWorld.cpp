@@ -461,6 +461,9 @@ void PhysicsWorld::InsertPendingBodies() {
         if (!body) continue;
         body->m_PendingSlot = -1;
         if (body->m_InWorld) continue;
+        // Where its node is now: an object spawned and then placed would otherwise go in where it was
+        // spawned, pairing with everything there for one step.
+        PlaceBodyAtNode(*body, true);
         InsertBody(*body);
         if (!body->m_AppliedKinematic) body->m_Body->activate(true);
     }

@@ -3,6 +3,7 @@
 #include "engine/core/reflect/Registry.h"
 #include "engine/data/FieldCodecs.h"
 #include "engine/render/RenderSystem.h"
+#include <algorithm>
 
 namespace engine {
 
@@ -29,12 +30,15 @@ void MeshRenderer::Refresh() {
     if (RenderSystem* render = GetWorld().Service<RenderSystem>()) render->Resolve(*this);
 }
 
+void MeshRenderer::SetFade(float fade) { m_Fade = fade >= 0.0f ? std::min(fade, 1.0f) : 0.0f; }
+
 Material MeshRenderer::GetMaterial() const {
     Material m;
     m.color = color;
+    m.color.a *= m_Fade;
     m.texture = m_Texture;
     m.unlit = unlit;
-    m.transparent = transparent || color.a < 1.0f;
+    m.transparent = transparent || m.color.a < 1.0f;
     m.receiveShadows = receiveShadows;
     return m;
 }

@@ -35,7 +35,13 @@ public:
     /// Looks the mesh and texture names up again.
     void Refresh();
 
-    /// The material as drawn: colour, texture and flags.
+    /// How much of the object shows, 0 to 1 (1: as designed). Below 1 it is drawn blended, its colour's
+    /// alpha times this, after the opaque things; its shadow stays. Set by code (an occluder fading
+    /// out of the camera's way), never by a scene file.
+    float Fade() const { return m_Fade; }
+    void SetFade(float fade);
+
+    /// The material as drawn: colour (with the fade in its alpha), texture and flags.
     Material GetMaterial() const;
     /// The resolved mesh; null without a renderer or when the name is unknown.
     const Mesh* ResolvedMesh() const { return m_Mesh; }
@@ -45,6 +51,7 @@ private:
     const Mesh* m_Mesh = nullptr;
     const Texture* m_Texture = nullptr;
     int m_RenderSlot = -1;
+    float m_Fade = 1.0f;
     // How the renderer tells still casters (drawn once into the cached shadow map) from moving ones.
     glm::mat4 m_LastModel{1.0f}; // the placement seen last frame
     uint32_t m_StillFrames = 0;  // frames in a row it has not moved

@@ -359,7 +359,9 @@ void RenderSystem::CollectItems(const Camera& camera, const glm::mat4& viewProje
         const float depth = glm::dot(centre - eye, forward);
         const bool beyond = depth > camera.CullDistance(layer);
         const bool transparent = r.transparent || r.color.a < 1.0f;
-        // See-through things throw no shadow, as glass and smoke should not; nor do specks.
+        // See-through things throw no shadow, as glass and smoke should not; nor do specks. A thing
+        // faded out of the camera's way is drawn blended but keeps its shadow: it is still there.
+        const bool blended = transparent || r.m_Fade < 1.0f;
         if (r.castShadows && !transparent && radius >= smallest) m_Casters.push_back({mesh->SortIndex(), depth, i, beyond});
         else if (r.m_InStaticShadow) m_StaticShadowValid = false;
         // Past its layer's distance an object does not show (nor cast a moving shadow).
@@ -377,7 +379,7 @@ void RenderSystem::CollectItems(const Camera& camera, const glm::mat4& viewProje
             ++m_Stats.objectsCoarse;
         }
         const DrawItem item{MaterialKey(*shown, r.m_Texture, r.unlit, r.receiveShadows), depth, i, false, shown};
-        (transparent ? m_Transparent : m_Opaque).push_back(item);
+        (blended ? m_Transparent : m_Opaque).push_back(item);
     }
 }
 
@@ -392,7 +394,7 @@ void RenderSystem::BuildBatches(std::vector<DrawItem>& items, bool transparent) 
     uint64_t previousKey = ~0ull;
     for (const DrawItem& item : items) {
         const MeshRenderer& r = *m_Renderers[item.renderer];
-        m_Instances.push_back({r.GetNode().LocalToWorld(), r.color.ToVec4()});
+        m_Instances.push_back({r.GetNode().LocalToWorld(), r.color.ToVec4() * glm::vec4(1.0f, 1.0f, 1.0f, r.m_Fade)});
         if (item.key != previousKey || m_Batches.empty()) {
             m_Batches.push_back({item.mesh, r.m_Texture, static_cast<uint32_t>(m_Instances.size() - 1), 0, item.depth,
                                  r.unlit, r.receiveShadows, transparent, item.mesh->IsClosed()});

@@ -198,3 +198,29 @@ TEST(CatActions, TheCatsButtonsGiveWayWhereAMissionHasItsOwnControls) {
         EXPECT_TRUE(h.Shown("HUD/Controls/JumpBtn")) << "the rest of the controls stay";
     }
 }
+
+TEST(CatActions, EveryLightPropBattedOffAWorktopLandsOnceAndLiesStill) {
+    HouseLevel h(kSneakLevel); // the kitchen floor without the fish feast's fish on it
+    std::vector<game::LightProp*> props;
+    h.world.FindObjectsOfType(props);
+    ASSERT_GE(props.size(), 6u) << "cups, pens, a plant pot and a toy in the house";
+    PlaceCat(h, {0.5f, 0.0f, 7.5f}, 0.0f); // out in the hall, clear of where they land and of dad's eyes
+    // Each from a worktop's height over the open kitchen floor, flying off as fast as a swipe sends the
+    // lightest thing: none falls through the floor, bounces into a second sound or keeps rocking.
+    for (size_t i = 0; i < props.size(); ++i) {
+        game::LightProp& prop = *props[i];
+        SCOPED_TRACE(prop.GetGameObject().Path());
+        auto& body = *prop.GetGameObject().GetComponent<engine::Rigidbody>();
+        const int before = prop.Landings();
+        prop.GetNode().SetPositionAndRotation({2.2f + 0.35f * static_cast<float>(i % 6), 0.95f, 4.3f + 0.4f * static_cast<float>(i / 6)},
+                                              engine::Mathf::Euler(0.0f, 0.0f, 0.0f));
+        body.SetVelocity({0.0f, 0.6f, 2.5f});
+        body.SetAngularVelocity(glm::vec3(0.0f));
+        h.Seconds(3.0);
+        EXPECT_GT(prop.GetNode().Position().y, -0.01f) << "through the floor";
+        EXPECT_LT(prop.GetNode().Position().y, 0.1f) << "on the floor";
+        EXPECT_EQ(prop.Landings(), before + 1);
+        EXPECT_LT(glm::length(body.Velocity()), 0.02f) << "at rest";
+        EXPECT_LT(glm::length(body.AngularVelocity()), 0.05f) << "at rest";
+    }
+}
