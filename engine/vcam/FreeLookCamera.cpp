@@ -133,6 +133,18 @@ glm::vec3 FreeLookCamera::KeepOutOfColliders(const glm::vec3& pivot, const glm::
     // A collider that moved onto the ball (a door, a pushed prop) is not swept against: fall back to
     // the cast's stop, which is clear by construction.
     if (physics->OverlapSphere(m_Ball, CameraRadius * 0.5f, m_Overlaps, CollideAgainst, QueryTriggers::Ignore) > 0) m_Ball = goal;
+    // A thinner ball than the camera's, so one resting against a wall beside the line of sight still
+    // sees past it.
+    const glm::vec3 toBall = m_Ball - pivot;
+    const float ballDistance = glm::length(toBall);
+    const bool hidden = ballDistance > 1e-4f && physics->SphereCast(pivot, CameraRadius * 0.5f, toBall / ballDistance, hit,
+                                                                    ballDistance, CollideAgainst, QueryTriggers::Ignore);
+    m_OutOfSight = hidden && !snap ? m_OutOfSight + deltaTime : 0.0f;
+    m_CutBack = m_OutOfSight >= LostSightCut;
+    if (m_CutBack) {
+        m_Ball = goal;
+        m_OutOfSight = 0.0f;
+    }
     m_LastWanted = wanted;
     m_Distance = glm::length(m_Ball - pivot);
     return m_Ball;
@@ -235,6 +247,7 @@ PURRVALE_REGISTER(FreeLookCamera) {
     type.Field("LookAtOffset", &FreeLookCamera::LookAtOffset);
     type.Field("Noise", &FreeLookCamera::Noise);
     type.Field("CollideAgainst", &FreeLookCamera::CollideAgainst);
+    type.Field("LostSightCut", &FreeLookCamera::LostSightCut);
     type.Field("CameraRadius", &FreeLookCamera::CameraRadius);
     type.Field("CorrectionSpeed", &FreeLookCamera::CorrectionSpeed);
     type.Field("ReturnDamping", &FreeLookCamera::ReturnDamping);

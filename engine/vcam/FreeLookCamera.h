@@ -62,7 +62,10 @@ struct FieldCodec<FreeLookNoise> {
 ///              the cat that is. The ball carries the rig's own motion (follow and orbit) at once;
 ///              the correction toward that place is limited to "CorrectionSpeed" (5 m/s) and, going
 ///              back out, eased over "ReturnDamping" seconds (0.35): a door frame that suddenly blocks
-///              the view makes the camera travel round it, not jump.
+///              the view makes the camera travel round it, not jump. A ball that has had something
+///              solid between itself and the aim point for "LostSightCut" seconds (0.3) cuts to the
+///              cast's stop: travelling round cannot bring it back from the far side of a wall, which
+///              a fast swing through a doorway or a door closing behind the cat leaves it on.
 ///
 /// Each update, at most once per frame, the axes read their named inputs from the world's Input (an
 /// axis with an empty InputAxisName keeps the InputAxisValue code wrote), ramp, and move. With t the
@@ -86,11 +89,14 @@ public:
     float CameraRadius = 0.12f;
     float CorrectionSpeed = 5.0f;
     float ReturnDamping = 0.35f;
+    float LostSightCut = 0.3f;
 
     /// How far the camera stood from the aim point at the last update, and how far the rig wanted it
     /// (equal when nothing is in the way or collision is off).
     float CurrentDistance() const { return m_Distance; }
     float WantedDistance() const { return m_WantedDistance; }
+    /// Whether the last update cut the camera back into sight of the aim point (see LostSightCut).
+    bool CutBackIntoSight() const { return m_CutBack; }
 
     /// The noise stage of orbit rig `rig` (TopRig, MiddleRig, BottomRig); out-of-range values clamp.
     PerlinNoise& RigNoise(int rig);
@@ -116,6 +122,8 @@ private:
     glm::vec3 m_LastWanted{0.0f};  // the rig's own place, last update
     float m_Distance = 0.0f;
     float m_WantedDistance = 0.0f;
+    float m_OutOfSight = 0.0f;     // seconds the aim point has been hidden from the ball
+    bool m_CutBack = false;
     std::vector<Collider*> m_Overlaps; // scratch for the overlap check, kept to avoid allocating
 };
 

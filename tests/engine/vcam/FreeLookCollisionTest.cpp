@@ -75,12 +75,21 @@ TEST(VcamFreeLookCollision, SwingingPastTheEndOfAWallTheCameraGoesRoundItNeverTh
         w.Step();
         std::vector<engine::Collider*> inside;
         bool blocked = false;
+        int cuts = 0;
         glm::vec3 last = w.Camera();
         while (w.rig.m_XAxis.Value > -90.0f) {
             w.rig.m_XAxis.Value -= swing * static_cast<float>(kFrame);
             w.Step();
             const glm::vec3 at = w.Camera();
             ASSERT_EQ(w.physics.OverlapSphere(at, 0.05f, inside), 0) << "inside the wall at heading " << w.rig.m_XAxis.Value;
+            // Carried round the wall's end onto its far side, the camera cuts back into sight (at most
+            // once); every other frame it travels.
+            if (w.rig.CutBackIntoSight()) {
+                ++cuts;
+                EXPECT_GT(at.z, -1.45f) << "the cut lands on the target's side";
+                last = at;
+                continue;
+            }
             if ((last.z < -1.5f) != (at.z < -1.5f)) { // crossed the wall's plane: only past its end
                 const float crossX = last.x + (at.x - last.x) * (-1.5f - last.z) / (at.z - last.z);
                 ASSERT_LT(crossX, 0.3f) << "through the wall from (" << last.x << ", " << last.z << ") to (" << at.x << ", " << at.z << ")";
@@ -91,8 +100,37 @@ TEST(VcamFreeLookCollision, SwingingPastTheEndOfAWallTheCameraGoesRoundItNeverTh
             blocked = blocked || w.rig.CurrentDistance() < w.rig.WantedDistance() - 0.5f;
         }
         EXPECT_TRUE(blocked) << "the wall never held the camera in";
+        EXPECT_LE(cuts, 1);
         w.Step(180);
         EXPECT_LT(w.Camera().z, 0.5f);
         EXPECT_GT(w.Camera().x, 0.3f);
+    }
+}
+
+TEST(VcamFreeLookCollision, ACameraLeftOnTheFarSideOfAWallCutsBackToTheCatsSide) {
+    // A door closing between the cat and the camera: travelling round cannot bring the ball back
+    // through it, so after a moment the camera cuts to the cat's side. With no cut it stays behind.
+    for (const float cut : {0.3f, 1000.0f}) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " s");
+        WalledRig w;
+        w.rig.LostSightCut = cut;
+        w.Step(10);
+        ASSERT_LT(w.Camera().z, -2.5f) << "the camera starts 3 m behind the target";
+        engine::GameObject& door = w.Wall(-1.5f, -2.0f, 2.0f);
+        door.SetActive(false);
+        w.Step();
+        door.SetActive(true);
+        w.physics.SyncTransforms();
+        int hiddenFrames = 0;
+        for (int i = 0; i < 60; ++i) {
+            w.Step();
+            if (w.Camera().z < -1.5f) ++hiddenFrames;
+        }
+        if (cut < 1.0f) {
+            EXPECT_GT(w.Camera().z, -1.45f) << "back on the target's side of the door";
+            EXPECT_LE(hiddenFrames, static_cast<int>(cut / kFrame) + 2) << "it waits only the cut's time";
+        } else {
+            EXPECT_LT(w.Camera().z, -1.5f) << "the fault this guards: the ball stays behind the door";
+        }
     }
 }
