@@ -70,7 +70,6 @@ PlayerSettings::Values PlayerSettings::Parse(std::string_view text, const std::s
         problem = fileName + ": expected a JSON object of settings, found " + Shown(doc) + "; the default settings apply";
         return values;
     }
-    const Values defaults;
     std::vector<std::string> bad;
     ReadNumber(doc, "musicVolume", 0.0f, 1.0f, values.musicVolume, bad);
     ReadNumber(doc, "effectsVolume", 0.0f, 1.0f, values.effectsVolume, bad);
