@@ -228,6 +228,13 @@ const Screen kScreens[] = {
      }},
     {"LevelSelection", "LevelSelection", 0, false, {}, {}},
     {"PetShop", "PetShop", 0, false, {}, {}},
+    {"RewardedVideo", "LevelSelection", 4, false, {"Ads/AdScreens/FullScreen/Countdown/Label"},
+     [](Player& p) {
+         p.Seconds(1.0);
+         p.Tap("Canvas/WatchVideos/WatchVideo5");
+         p.Until("Ads/AdScreens/FullScreen/Countdown", 10.0);
+         p.Seconds(0.5);
+     }},
     {"NativeAd", "NativeAdScene", 1, true, {}, [](Player& p) { p.Seconds(2.0); }},
     {"HouseGuide", "BabyHouseScene", 0, false, {"HUD/GuidePanel/Box/Buttons/OkBtn"}, [](Player& p) { p.Seconds(1.5); }},
     {"HouseMissionCard", "BabyHouseScene", 2, false, {"HUD/InfoPanel/Box/Buttons/GoBtn"},
