@@ -318,10 +318,13 @@ TextFit UiDrawList::LayOut(const Rect& rect, std::string_view utf8, const TextSt
     fit.size = smallest;
     const float lineHeight = m_Font->LineHeight(smallest) * style.lineSpacing;
     const float firstHeight = m_Font->Ascent(smallest) - m_Font->Descent(smallest);
+    // A box shorter than one line (the count would go negative) still keeps the first line.
     size_t keep = 1;
-    if (lineHeight > 0.0f)
-        keep = std::max<size_t>(1, static_cast<size_t>(std::floor((rect.height + 0.5f - firstHeight) / lineHeight)) + 1);
-    if (rect.height + 0.5f < firstHeight) keep = 1;
+    const float below = rect.height + 0.5f - firstHeight;
+    if (lineHeight > 0.0f && below > 0.0f) {
+        const float count = std::floor(below / lineHeight) + 1.0f;
+        keep = count >= static_cast<float>(m_Lines.size()) ? m_Lines.size() : static_cast<size_t>(count);
+    }
     fit.truncated = keep < m_Lines.size();
     if (keep < m_Lines.size()) {
         m_Lines.resize(keep);
