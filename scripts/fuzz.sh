@@ -48,8 +48,12 @@ cmake --build --preset fuzz --target "${run[@]/#/fuzz_}" -j "${JOBS:-6}"
 fuzz_one() {
   local name=$1 work=build/fuzz/fuzz/$1
   mkdir -p "$work/corpus" "$work/artifacts"
-  local seeds
-  mapfile -t seeds < "build/fuzz/fuzz/$name.seeds"
+  # Only the seed folders that exist: git keeps no empty folder, so a target with no stored
+  # regression cases has no tests/data/fuzz/TARGET on a fresh clone.
+  local seeds=() entry
+  while IFS= read -r entry; do
+    [[ -e $entry ]] && seeds+=("$entry")
+  done < "build/fuzz/fuzz/$name.seeds"
   "build/fuzz/tests/fuzz/fuzz_$name" -seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" "${seeds[@]}" > "$work/log.txt" 2>&1
 }
