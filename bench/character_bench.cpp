@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/session/EngineSystems.h"
+#include "support/RunTimes.h"
 #include "tests/support/AllocationCounter.h"
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -291,51 +292,28 @@ BENCHMARK(BM_WrappedPhysicsStep)->Arg(100)->Arg(1000)->Iterations(kFrames)->Unit
 BENCHMARK(BM_BareBulletStep)->Arg(100)->Arg(1000)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadUnload)->Arg(kLoadedCats)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-/// Median of the single runs, or the median the library computed when repetitions were asked for.
-/// Real time and processor time: on a loaded machine the real time also holds the time others had the core.
-struct Series {
-    std::vector<double> runs;
-    double median = -1.0;
-    double Value() const {
-        if (median >= 0.0) return median;
-        if (runs.empty()) return -1.0;
-        std::vector<double> sorted = runs;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t mid = sorted.size() / 2;
-        return sorted.size() % 2 ? sorted[mid] : 0.5 * (sorted[mid - 1] + sorted[mid]);
-    }
-};
-
 // Collects each case's real time (the benchmark's unit) by name and argument, and prints the summary
 // after the table: per-cat costs, the ratio of the per-cat frame at 1,000 cats to that at 100 (of the
 // medians when repetitions were asked for), and the frame against the bare Bullet step.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, std::map<int64_t, Series>> times, cpuTimes;
+    std::map<std::string, std::map<int64_t, bench_support::RunTimes>> times;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_name.args.empty()) continue;
             const std::string args = run.run_name.args.substr(0, run.run_name.args.find('/'));
-            Series& s = times[run.run_name.function_name][std::stoll(args)];
-            Series& c = cpuTimes[run.run_name.function_name][std::stoll(args)];
-            if (run.run_type == Run::RT_Iteration) {
-                s.runs.push_back(run.GetAdjustedRealTime());
-                c.runs.push_back(run.GetAdjustedCPUTime());
-            } else if (run.aggregate_name == "median") {
-                s.median = run.GetAdjustedRealTime();
-                c.median = run.GetAdjustedCPUTime();
-            }
+            times[run.run_name.function_name][std::stoll(args)].Add(run);
         }
     }
 
     double Get(const std::string& function, int64_t n, bool cpu = false) const {
-        const auto& from = cpu ? cpuTimes : times;
-        const auto f = from.find(function);
-        if (f == from.end()) return -1.0;
+        const auto f = times.find(function);
+        if (f == times.end()) return -1.0;
         const auto s = f->second.find(n);
-        return s == f->second.end() ? -1.0 : s->second.Value();
+        if (s == f->second.end()) return -1.0;
+        return cpu ? s->second.cpu.Value() : s->second.real.Value();
     }
 
     void PrintSummary() const {
@@ -361,7 +339,7 @@ public:
         const double small = Get("BM_HerdFrame", 100), large = Get("BM_HerdFrame", 1000);
         const double smallCpu = Get("BM_HerdFrame", 100, true), largeCpu = Get("BM_HerdFrame", 1000, true);
         if (small > 0.0 && large > 0.0 && smallCpu > 0.0 && largeCpu > 0.0) {
-            const bool repeated = times.at("BM_HerdFrame").at(100).median >= 0.0;
+            const bool repeated = times.at("BM_HerdFrame").at(100).real.median >= 0.0;
             std::printf("\ncost per cat per frame at 1000 cats / at 100 cats: %.2f real time, %.2f processor time (%s; goal: at most 1.2)\n",
                         (large / 1000.0) / (small / 100.0), (largeCpu / 1000.0) / (smallCpu / 100.0),
                         repeated ? "medians of the repetitions" : "one run each");

@@ -1,6 +1,7 @@
 // The game manager's tick broadcast against a plain loop of virtual calls over the same components,
 // and the heap allocations of a steady headless frame.
 #include "support/IndirectCalls.h"
+#include "support/RunTimes.h"
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
 #include "game/core/UpdateOptimizer.h"
@@ -90,40 +91,18 @@ BENCHMARK(BM_SteadyFrame);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // Real and processor time: on a shared machine the real time also holds the time others had the core.
-    struct Series {
-        std::vector<double> runs;
-        double median = -1.0;
-        double Value() const {
-            if (median >= 0.0) return median;
-            if (runs.empty()) return -1.0;
-            std::vector<double> sorted = runs;
-            std::sort(sorted.begin(), sorted.end());
-            const std::size_t mid = sorted.size() / 2;
-            return sorted.size() % 2 ? sorted[mid] : 0.5 * (sorted[mid - 1] + sorted[mid]);
-        }
-    };
-    struct Times {
-        Series real, cpu;
-    };
-    std::map<int64_t, Times> broadcast, plain;
+    std::map<int64_t, bench_support::RunTimes> broadcast, plain;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_name.args.empty()) continue;
             const std::string& function = run.run_name.function_name;
-            std::map<int64_t, Times>* into = function == "BM_Broadcast"          ? &broadcast
+            std::map<int64_t, bench_support::RunTimes>* into = function == "BM_Broadcast"          ? &broadcast
                                              : function == "BM_PlainVirtualLoop" ? &plain
                                                                                  : nullptr;
             if (!into) continue;
-            Times& times = (*into)[std::stoll(run.run_name.args)];
-            if (run.run_type == Run::RT_Iteration) {
-                times.real.runs.push_back(run.GetAdjustedRealTime());
-                times.cpu.runs.push_back(run.GetAdjustedCPUTime());
-            } else if (run.aggregate_name == "median") {
-                times.real.median = run.GetAdjustedRealTime();
-                times.cpu.median = run.GetAdjustedCPUTime();
-            }
+            (*into)[std::stoll(run.run_name.args)].Add(run);
         }
     }
 
@@ -134,7 +113,7 @@ public:
             const double b = times.real.Value(), p = other->second.real.Value();
             const double bc = times.cpu.Value(), pc = other->second.cpu.Value();
             if (b < 0.0 || p <= 0.0 || bc < 0.0 || pc <= 0.0) continue;
-            const bool repeated = times.real.runs.size() > 1 || times.real.median >= 0.0;
+            const bool repeated = times.real.Repeated();
             std::printf("broadcast/plain ratio at %lld handlers: %.2f real time, %.2f processor time (%s; goal: at most 1.0)\n",
                         static_cast<long long>(n), b / p, bc / pc, repeated ? "medians of the repetitions" : "one run each");
         }
