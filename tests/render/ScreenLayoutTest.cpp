@@ -194,6 +194,7 @@ struct Screen {
     bool popUps = false;    // the player has left the menu once before: pop-ups and native ads allowed
     std::vector<std::string> shown;  // what must be on screen (and so checked) once it is open
     std::function<void(Player&)> open;  // empty: what shows once the scene has come up
+    const char* failing = "";  // letters of the ad networks that fill no request: their fallbacks show
 };
 
 void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
@@ -235,7 +236,10 @@ const Screen kScreens[] = {
          p.Until("Ads/AdScreens/FullScreen/Countdown", 10.0);
          p.Seconds(0.5);
      }},
-    {"NativeAd", "NativeAdScene", 1, true, {}, [](Player& p) { p.Seconds(2.0); }},
+    {"NativeAd", "NativeAdScene", 1, true, {"Canvas/Holder/NativeAdPanel/Layout/Action"}, [](Player& p) { p.Seconds(2.0); }},
+    // No native ad: the panel rectangle banner stands in for it at the top left.
+    {"NativeAdFailed", "NativeAdScene", 1, true, {"Ads/AdScreens/Banners/", "Canvas/Title", "Canvas/BackBtn"},
+     [](Player& p) { p.Seconds(3.0); }, "C"},
     {"HouseGuide", "BabyHouseScene", 0, false, {"HUD/GuidePanel/Box/Buttons/OkBtn"}, [](Player& p) { p.Seconds(1.5); }},
     {"HouseMissionCard", "BabyHouseScene", 2, false, {"HUD/InfoPanel/Box/Buttons/GoBtn"},
      [](Player& p) { p.Until("HUD/InfoPanel", 3.0); }},
@@ -286,6 +290,24 @@ const Screen kScreens[] = {
          CloseInterstitial(p);
          p.Seconds(1.0);
      }},
+    {"HouseGameOverNativeFailed", "BabyHouseScene", 2, true, {"HUD/FailedPanel/Box/Buttons/RestartBtn", "Ads/AdScreens/Banners/"},
+     [](Player& p) {
+         StartLevel(p);
+         // The same network's interstitial and video fail too: another network's interstitial comes up.
+         game::UIManager::Instance()->MissionFailed();
+         CloseInterstitial(p);
+         p.Seconds(1.0);
+     },
+     "C"},
+    // The top banner's network fills nothing: another network's banner of another size takes the top.
+    {"HousePauseBannerFailed", "BabyHouseScene", 2, false, {"HUD/PausePanel/Box/Buttons/ResumeBtn", "Ads/AdScreens/Banners/"},
+     [](Player& p) {
+         StartLevel(p);
+         p.Tap("HUD/Indicators/PauseBtn");
+         // Pop-ups are not allowed yet: no other network's interstitial stands in for the failed one.
+         p.Seconds(3.0);
+     },
+     "C"},
     // Level 4 opens on a call from the bathroom: the dialogue box comes up by itself.
     {"HouseDialogue", "BabyHouseScene", 4, false, {"StoryUI/DialogueBox/Panel/NextBtn", "StoryUI/DialogueBox/Panel/Line"},
      [](Player& p) { p.Seconds(5.0); }},
@@ -320,9 +342,11 @@ TEST_P(ScreenLayout, KeepsItsTextsAndButtonsApartOnScreenAtEveryShape) {
                                            << (screen.popUps ? ", \"" + std::string(game::AdKeys::kPop) + "\": 1" : "")
                                            << "}\n";
     }
-    // Every ad request filled: each banner, card and native ad the game can put up is on screen.
+    // Every ad request filled (each banner, card and native ad the game can put up is on screen), but for
+    // the networks a screen has fail.
     game::AdSettings ads = game::AdSettings::Read(PURRVALE_SOURCE_CONTENT);
     for (game::NetworkFill& network : ads.networks) network.fillRate = 1.0f;
+    for (const char* letter = screen.failing; *letter; ++letter) ads.networks[static_cast<size_t>(*letter - 'A')].fillRate = 0.0f;
     game::AdSettings::Use(ads);
     {
         app::GameSession session(testing_support::DrawnSessionSettings(data));
