@@ -98,7 +98,7 @@ struct Street {
             z += 2.0f;
         }
         for (int i = 0; i < 3; ++i) {
-            const std::optional<glm::vec2> shoot = session->Ui().ScreenCentreOf("SkateControls/ShootBtn");
+            const std::optional<glm::vec2> shoot = session->Ui().ScreenCentreOf("HUD/Controls/SkateControls/ShootBtn");
             if (!shoot) return Fail("the shoot button is not on screen");
             Step([&](engine::Input& input) { input.TouchDown(0, *shoot); });
             Step([](engine::Input& input) { input.TouchUp(0); });

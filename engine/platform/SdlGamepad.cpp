@@ -24,9 +24,11 @@ SdlGamepad::SdlGamepad(Input& input) : m_Input(input) {
     m_Buttons[Submit] = Input::SubmitButton;
     m_Buttons[Cancel] = Input::CancelButton;
     m_Buttons[Swipe] = input.Button("Swipe");
+    m_Buttons[Shoot] = input.Button("Shoot");
     m_Buttons[Meow] = input.Button("Meow");
     m_Buttons[Pause] = input.Button("Pause");
     m_Buttons[Run] = Input::RunButton;
+    m_Buttons[Boost] = input.Button("Boost");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         Log::Warning(std::string("no gamepads: SDL's game controller support did not start: ") + SDL_GetError());
         return;
@@ -174,9 +176,11 @@ void SdlGamepad::Publish() {
         held[Submit] = held[Submit] || Has(b, SDL_CONTROLLER_BUTTON_A);
         held[Cancel] = held[Cancel] || Has(b, SDL_CONTROLLER_BUTTON_B);
         held[Swipe] = held[Swipe] || Has(b, SDL_CONTROLLER_BUTTON_X);
+        held[Shoot] = held[Shoot] || Has(b, SDL_CONTROLLER_BUTTON_X);
         held[Meow] = held[Meow] || Has(b, SDL_CONTROLLER_BUTTON_Y);
         held[Pause] = held[Pause] || Has(b, SDL_CONTROLLER_BUTTON_START);
         held[Run] = held[Run] || Has(b, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) || pad.rightTrigger;
+        held[Boost] = held[Run];
     }
     m_Input.SetAxis(Input::HorizontalAxis, InputSource::Gamepad, move.x);
     m_Input.SetAxis(Input::VerticalAxis, InputSource::Gamepad, move.y);

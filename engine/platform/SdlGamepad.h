@@ -19,8 +19,9 @@ namespace engine {
 /// and a button counts while any pad holds it:
 ///  - left stick (and the d-pad, which wins over it) -> "Horizontal" / "Vertical" (up is +);
 ///  - right stick -> "Look X" / "Look Y" (up is +);
-///  - A -> "Jump" and "Submit", B -> "Cancel", X -> "Swipe", Y -> "Meow", Start -> "Pause",
-///    right shoulder or right trigger -> "Run".
+///  - A -> "Jump" and "Submit", B -> "Cancel", X -> "Swipe" and "Shoot", Y -> "Meow", Start -> "Pause",
+///    right shoulder or right trigger -> "Run" and "Boost" (on the skateboard the cat neither swipes
+///    nor runs: the same buttons shoot and boost there).
 /// Sticks get a radial dead zone (StickDeadZone) and are rescaled so the edge of the dead zone is 0 and
 /// the rim 1; triggers are buttons, pressed at TriggerPress and let go below TriggerRelease. A button
 /// going down or a stick leaving its dead zone notes InputDevice::Gamepad.
@@ -57,7 +58,7 @@ private:
         uint32_t buttons = 0;             // bit per SDL_GameControllerButton
         bool rightTrigger = false;        // past its press threshold (kept until below the release one)
     };
-    enum Output : uint8_t { Jump, Submit, Cancel, Swipe, Meow, Pause, Run, OutputCount };
+    enum Output : uint8_t { Jump, Submit, Cancel, Swipe, Shoot, Meow, Pause, Run, Boost, OutputCount };
 
     void Open(int deviceIndex);
     void Close(int32_t instance);

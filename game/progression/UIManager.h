@@ -53,6 +53,7 @@ public:
     static engine::Ref<UIManager> _Instance;
 
     bool InitFromGameManager = true;
+    /// The skateboard's controls, kept inside ControlsGroup so that they fade with the cat's.
     engine::Ref<engine::GameObject> SkateCon;
     engine::Ref<engine::GameObject> Skate_Cam;
     engine::Ref<engine::GameObject> SkateBoard;

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kInfoGo = "HUD/InfoPanel/Box/Buttons/GoBtn";
 constexpr const char* kSkateGo = "HUD/GoPanel/Box/Buttons/GoBtn";
-constexpr const char* kShoot = "SkateControls/ShootBtn";
+constexpr const char* kShoot = "HUD/Controls/SkateControls/ShootBtn";
 constexpr const char* kRun = "HUD/Controls/RunBtn";
 constexpr const char* kFailedRestart = "HUD/FailedPanel/Box/Buttons/RestartBtn";
 constexpr const char* kBoard = "Street/Course/Skateboard";

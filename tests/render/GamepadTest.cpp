@@ -8,6 +8,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/vcam/FreeLookCamera.h"
+#include "engine/vehicle/VehicleController.h"
+#include "game/progression/TargetChanger.h"
+#include "game/progression/UIManager.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/DrawnSession.h"
 #include <SDL.h>
@@ -166,11 +169,11 @@ TEST_F(Gamepad, ButtonsSticksAndTriggersFeedTheNamedInputs) {
     const Case cases[] = {
         {"A", button(SDL_CONTROLLER_BUTTON_A), {"Jump", "Submit"}, {}, {}},
         {"B", button(SDL_CONTROLLER_BUTTON_B), {"Cancel"}, {}, {}},
-        {"X", button(SDL_CONTROLLER_BUTTON_X), {"Swipe"}, {}, {}},
+        {"X", button(SDL_CONTROLLER_BUTTON_X), {"Swipe", "Shoot"}, {}, {}},
         {"Y", button(SDL_CONTROLLER_BUTTON_Y), {"Meow"}, {}, {}},
         {"Start", button(SDL_CONTROLLER_BUTTON_START), {"Pause"}, {}, {}},
-        {"right shoulder", button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), {"Run"}, {}, {}},
-        {"right trigger past half", trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.8f), {"Run"}, {}, {}},
+        {"right shoulder", button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), {"Run", "Boost"}, {}, {}},
+        {"right trigger past half", trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.8f), {"Run", "Boost"}, {}, {}},
         {"right trigger brushed", trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.3f), {}, {}, {}, false},
         {"left stick up", axis(SDL_CONTROLLER_AXIS_LEFTY, -1.0f), {}, {0.0f, 1.0f}, {}},
         {"left stick right", axis(SDL_CONTROLLER_AXIS_LEFTX, 1.0f), {}, {1.0f, 0.0f}, {}},
@@ -180,7 +183,7 @@ TEST_F(Gamepad, ButtonsSticksAndTriggersFeedTheNamedInputs) {
         {"d-pad left", button(SDL_CONTROLLER_BUTTON_DPAD_LEFT), {}, {-1.0f, 0.0f}, {}},
         {"d-pad down", button(SDL_CONTROLLER_BUTTON_DPAD_DOWN), {}, {0.0f, -1.0f}, {}},
     };
-    const char* named[] = {"Jump", "Submit", "Cancel", "Swipe", "Meow", "Pause", "Run"};
+    const char* named[] = {"Jump", "Submit", "Cancel", "Swipe", "Shoot", "Meow", "Pause", "Run", "Boost"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rig.input.NoteDevice(InputDevice::Touch);
@@ -464,6 +467,87 @@ TEST_F(Gamepad, InTheHouseThePadStartsTheLevelMovesTheCatOrbitsTheCameraPausesAn
     s.Run(1.2);
     EXPECT_EQ(group->alpha, 1.0f);
     EXPECT_EQ(s.FocusPath(), "(none)");
+}
+
+TEST_F(Gamepad, OnTheSkateboardThePadStartsSteersBoostsAndShootsWhileTheSkateControlsFadeLikeTheCats) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+    PadSession s(*m_Window, "pad-skate", game::UIManager::kSkateLevel);
+    ASSERT_TRUE(s.Open("BabyHouseScene"));
+    s.Run(1.0);
+    ASSERT_TRUE(s.Shown("HUD/InfoPanel"));
+
+    // A shows the focus, then presses: the briefing's button, then the go panel's, which starts the board.
+    const auto pressThrough = [&](const char* panel) {
+        for (int i = 0; i < 4 && s.Shown(panel); ++i) {
+            s.Press(pad, SDL_CONTROLLER_BUTTON_A);
+            s.Run(0.3);
+        }
+        return !s.Shown(panel);
+    };
+    ASSERT_TRUE(pressThrough("HUD/InfoPanel"));
+    ASSERT_TRUE(s.RunUntil([&] { return s.Shown("HUD/GoPanel"); }, 3.0));
+    s.Run(0.5);
+    ASSERT_TRUE(pressThrough("HUD/GoPanel"));
+    ASSERT_TRUE(s.Shown("HUD/Controls/SkateControls"));
+
+    engine::GameObject* boardObject = s.Find("Street/Course/Skateboard");
+    ASSERT_TRUE(boardObject);
+    auto* board = boardObject->GetComponent<engine::VehicleController>();
+    ASSERT_TRUE(board);
+    EXPECT_TRUE(board->engineOn);
+
+    // Every skateboard control has faded out as the cat's have: the pad is the last device used.
+    s.Run(1.2);
+    const char* skateControls[] = {"SteerLeft", "SteerRight", "Brake", "Boost", "ShootBtn"};
+    for (const char* name : skateControls) {
+        engine::GameObject* control = s.Find((std::string("HUD/Controls/SkateControls/") + name).c_str());
+        ASSERT_TRUE(control) << name;
+        EXPECT_EQ(engine::CanvasGroup::EffectiveAlpha(*control), 0.0f) << name << " still shows while the pad is in use";
+    }
+
+    // The left stick steers the board.
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 1.0f);
+    EXPECT_TRUE(s.RunUntil([&] { return board->SteerAngle() > 1.0f; }, 1.0)) << "pushed right, the board turns right";
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, -1.0f);
+    EXPECT_TRUE(s.RunUntil([&] { return board->SteerAngle() < -1.0f; }, 1.0)) << "pushed left, it turns left";
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0.0f);
+
+    // Once a fast zone has filled the tank, nitrous burns only while the right shoulder is held.
+    ASSERT_TRUE(s.RunUntil([&] { return board->Settings().nitrous; }, 10.0)) << "the board never reached a fast zone";
+    s.Run(0.2);
+    EXPECT_FALSE(board->NitrousBurning());
+    const float tank = board->NitrousLeft();
+    pad.Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    EXPECT_TRUE(s.RunUntil([&] { return board->NitrousBurning(); }, 0.5));
+    s.Run(0.2);
+    pad.Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
+    EXPECT_LT(board->NitrousLeft(), tank);
+
+    // X presses the shoot button, though it is faded out: a missile goes at the first target.
+    game::TargetChanger* targets = game::TargetChanger::instance.Get();
+    ASSERT_TRUE(targets);
+    const int shots = targets->ShootCount;
+    s.Press(pad, SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(targets->ShootCount, shots + 1);
+
+    // The next touch brings the skateboard's controls back with the rest.
+    SDL_Event touch{};
+    touch.type = SDL_FINGERDOWN;
+    touch.tfinger.touchId = 3;
+    touch.tfinger.fingerId = 1;
+    touch.tfinger.x = 0.5f;
+    touch.tfinger.y = 0.5f;
+    SDL_PushEvent(&touch);
+    s.Frame();
+    touch.type = SDL_FINGERUP;
+    SDL_PushEvent(&touch);
+    s.Frame();
+    s.Run(1.2);
+    for (const char* name : skateControls) {
+        engine::GameObject* control = s.Find((std::string("HUD/Controls/SkateControls/") + name).c_str());
+        EXPECT_EQ(engine::CanvasGroup::EffectiveAlpha(*control), 1.0f) << name;
+    }
 }
 
 TEST_F(Gamepad, MenusAreWalkedAndPressedWithThePad) {

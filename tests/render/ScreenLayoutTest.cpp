@@ -270,6 +270,15 @@ const Screen kScreens[] = {
      }},
     {"HouseGoals", "BabyHouseScene", game::UIManager::kGoalsLevel, false, {"HUD/GoalsPanel/Box/Buttons/OkBtn"}, StartLevel},
     {"HouseSkate", "BabyHouseScene", game::UIManager::kSkateLevel, false, {"HUD/GoPanel/Box/Buttons/GoBtn"}, StartLevel},
+    // On the board: its controls beside the cat's and the indicators.
+    {"HouseSkateRide", "BabyHouseScene", game::UIManager::kSkateLevel, false,
+     {"HUD/Controls/SkateControls/ShootBtn", "HUD/Controls/SkateControls/Boost", "HUD/Controls/SkateControls/SteerLeft",
+      "HUD/Indicators/PauseBtn"},
+     [](Player& p) {
+         StartLevel(p);
+         p.Tap("HUD/GoPanel/Box/Buttons/GoBtn");
+         p.Seconds(1.5);
+     }},
     {"HouseWinInterstitial", "BabyHouseScene", 2, false, {"Ads/AdScreens/FullScreen/Card/Action", "Ads/AdScreens/FullScreen/Close"},
      [](Player& p) {
          StartLevel(p);
