@@ -308,6 +308,20 @@ struct PadSession {
         pad.Button(button, false);
         Frame();
     }
+    /// A finger through SDL's own events, down and up a frame later, at a point of the window (0..1, top left 0, 0).
+    void Tap(float x, float y) {
+        SDL_Event touch{};
+        touch.type = SDL_FINGERDOWN;
+        touch.tfinger.touchId = 3;
+        touch.tfinger.fingerId = 1;
+        touch.tfinger.x = x;
+        touch.tfinger.y = y;
+        SDL_PushEvent(&touch);
+        Frame();
+        touch.type = SDL_FINGERUP;
+        SDL_PushEvent(&touch);
+        Frame();
+    }
     /// A full-screen ad, when one is up: its picture never takes the focus, B closes it once it can be closed.
     void CloseAdWithB(VirtualPad& pad) {
         if (!Shown("Ads/AdScreens/FullScreen")) return;
@@ -452,17 +466,7 @@ TEST_F(Gamepad, InTheHouseThePadStartsTheLevelMovesTheCatOrbitsTheCameraPausesAn
     EXPECT_TRUE(s.RunUntil([&] { return !s.Shown("HUD/PausePanel"); }, 2.0));
 
     // The next touch brings the on-screen controls back.
-    SDL_Event touch{};
-    touch.type = SDL_FINGERDOWN;
-    touch.tfinger.touchId = 3;
-    touch.tfinger.fingerId = 1;
-    touch.tfinger.x = 0.8f;
-    touch.tfinger.y = 0.5f;
-    SDL_PushEvent(&touch);
-    s.Frame();
-    touch.type = SDL_FINGERUP;
-    SDL_PushEvent(&touch);
-    s.Frame();
+    s.Tap(0.8f, 0.5f);
     EXPECT_EQ(s.session.Input().LastDevice(), InputDevice::Touch);
     s.Run(1.2);
     EXPECT_EQ(group->alpha, 1.0f);
@@ -532,17 +536,8 @@ TEST_F(Gamepad, OnTheSkateboardThePadStartsSteersBoostsAndShootsWhileTheSkateCon
     EXPECT_EQ(targets->ShootCount, shots + 1);
 
     // The next touch brings the skateboard's controls back with the rest.
-    SDL_Event touch{};
-    touch.type = SDL_FINGERDOWN;
-    touch.tfinger.touchId = 3;
-    touch.tfinger.fingerId = 1;
-    touch.tfinger.x = 0.5f;
-    touch.tfinger.y = 0.5f;
-    SDL_PushEvent(&touch);
-    s.Frame();
-    touch.type = SDL_FINGERUP;
-    SDL_PushEvent(&touch);
-    s.Frame();
+    s.Tap(0.5f, 0.5f);
+    EXPECT_EQ(s.session.Input().LastDevice(), InputDevice::Touch);
     s.Run(1.2);
     for (const char* name : skateControls) {
         engine::GameObject* control = s.Find((std::string("HUD/Controls/SkateControls/") + name).c_str());
