@@ -4,7 +4,8 @@
 
 namespace engine::ShaderSources {
 
-/// Lit or unlit meshes, instanced: per-instance model matrix and colour.
+/// Lit or unlit meshes, instanced: per-instance model matrix and colour. Built twice: with TEXTURED
+/// defined for meshes with a texture, without it for the rest (no texture coordinates, no lookup).
 extern const char* const MeshVertex;
 extern const char* const MeshFragment;
 /// Depth only, for the shadow map.
