@@ -124,9 +124,6 @@ bool RenderSystem::InitGl() {
         return false;
     }
     if (!m_Particles.Init(version, m_Error)) return false;
-    // Without it the scene is drawn at the window's resolution whatever the scale.
-    std::string stretchError;
-    if (!m_SceneTarget.Init(version, stretchError)) Log::Warning("renderer: no lower render scale: " + stretchError);
     std::string fontError;
     const Font* font = Font::Default(&fontError);
     if (!font) Log::Warning("renderer: no text: " + fontError);
@@ -142,7 +139,8 @@ bool RenderSystem::InitGl() {
 }
 
 bool RenderSystem::BuildMeshProgram(MeshProgram& mesh, bool textured) {
-    const std::string header = std::string(m_Window.GlslVersionLine()) + (textured ? "\n#define TEXTURED" : "");
+    std::string header = m_Window.GlslVersionLine();
+    if (textured) header += "\n#define TEXTURED";
     if (!mesh.program.Build(textured ? "textured mesh" : "mesh", header, ShaderSources::MeshVertex,
                             ShaderSources::MeshFragment, m_Error))
         return false;

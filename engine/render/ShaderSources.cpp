@@ -209,27 +209,4 @@ void main() {
 }
 )";
 
-const char* const StretchVertex = R"(
-out vec2 vUv;
-
-void main() {
-    // Vertices 0, 1, 2 at (-1, -1), (3, -1), (-1, 3): one triangle that covers the target.
-    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vUv = corner * 0.5 + 0.5;
-    gl_Position = vec4(corner, 0.0, 1.0);
-}
-)";
-
-const char* const StretchFragment = R"(
-in vec2 vUv;
-
-uniform sampler2D uPicture;
-
-out vec4 fragColor;
-
-void main() {
-    fragColor = vec4(texture(uPicture, vUv).rgb, 1.0);
-}
-)";
-
 } // namespace engine::ShaderSources

@@ -17,8 +17,5 @@ extern const char* const ParticleFragment;
 /// Screen-space 2D: rectangles with rounded corners, images, text.
 extern const char* const UiVertex;
 extern const char* const UiFragment;
-/// One triangle over the whole target, sampling a picture stretched over it.
-extern const char* const StretchVertex;
-extern const char* const StretchFragment;
 
 } // namespace engine::ShaderSources
