@@ -221,6 +221,61 @@ TEST_F(OccluderFadeRender, TheTableTheCatStandsOnAndTheCatStayWhileABoxInTheWayF
     EXPECT_LT(FadeOf(table), 0.5f) << "a table between camera and cat fades like anything else";
 }
 
+TEST_F(OccluderFadeRender, ACameraPulledInCloseFadesTheCatAndItComesBackAsTheCameraBacksOut) {
+    // The cat's body is 0.15 m above it; NearDistance 1 m: opaque beyond 1 m, NearAlpha from 0.5 m in.
+    m_Fade->NearDistance = 1.0f;
+    m_Fade->NearAlpha = 0.25f;
+    struct Case {
+        glm::vec3 offset;
+        float body; // the fade the cat's renderers show
+    };
+    const Case cases[] = {
+        {kCameraOffset, 1.0f},                  // the usual 3 m behind: the cat as it is
+        {{0.0f, 0.15f, -0.75f}, 0.625f},        // half way in: half faded
+        {{0.0f, 0.15f, -0.4f}, 0.25f},          // closer than half the distance: at NearAlpha
+        {kCameraOffset, 1.0f},                  // backed out again
+    };
+    for (const Case& c : cases) {
+        m_Shot->FollowOffset = c.offset;
+        Step(0.1);
+        SCOPED_TRACE(glm::to_string(c.offset));
+        EXPECT_NEAR(FadeOf(*m_Body), c.body, 0.01f);
+        EXPECT_NEAR(FadeOf(*m_Tail), c.body, 0.01f);
+    }
+    // Without a near distance the cat never fades, however close.
+    m_Fade->NearDistance = 0.0f;
+    m_Shot->FollowOffset = {0.0f, 0.15f, -0.3f};
+    Step(0.1);
+    EXPECT_EQ(FadeOf(*m_Body), 1.0f);
+    // Switched off, whatever it faded shows as designed.
+    m_Fade->NearDistance = 1.0f;
+    Step(0.1);
+    EXPECT_LT(FadeOf(*m_Body), 0.5f);
+    m_Fade->GetGameObject().SetActive(false);
+    EXPECT_EQ(FadeOf(*m_Body), 1.0f);
+}
+
+TEST_F(OccluderFadeRender, AFadedCharacterShowsOnlyItsNearestSurfaceNotWhatIsInsideIt) {
+    // A green heart inside the faded body: a see-through coat must not show it (blending every part
+    // of a character over the others shows its insides and where its parts overlap).
+    GameObject& heart = Box("Heart", {0.0f, 0.2f, 0.0f}, {0.2f, 0.2f, 0.2f}, {0.1f, 0.9f, 0.1f, 1.0f}, "Props");
+    heart.GetNode().SetParent(&m_Cat->GetNode());
+    auto centre = [&] {
+        for (GameObject* part : {m_Body, m_Tail, &heart}) part->GetComponent<MeshRenderer>()->SetFade(0.5f);
+        Image image;
+        DrawFrame(image);
+        return image.At(kWidth / 2, kHeight / 2 - kHeight / 40);
+    };
+    const glm::ivec4 withHeart = centre();
+    heart.SetActive(false);
+    const glm::ivec4 without = centre();
+    EXPECT_NEAR(withHeart.g, without.g, 3) << glm::to_string(withHeart) << " against " << glm::to_string(without);
+    EXPECT_NEAR(withHeart.r, without.r, 3);
+    // Still see-through: half the floor behind mixes into the half-faded red.
+    EXPECT_GT(without.g, 60) << glm::to_string(without);
+    EXPECT_GT(without.r, without.g + 40) << glm::to_string(without);
+}
+
 TEST_F(OccluderFadeRender, FadingOutAndBackAllocatesNothingOnceWarm) {
     if (!testing_support::CountingAvailable()) GTEST_SKIP() << "allocation counting is off under the address sanitizer";
     Box("Wall", {0.0f, 0.6f, -1.5f}, {2.0f, 1.2f, 0.1f}, kWallColour, "Default");
