@@ -79,8 +79,9 @@ struct RenderStats {
 ///
 /// Shadows: casters that have not moved are drawn once into a cached map, again only when the
 /// light or the shadowed region changes or one of them moves, is removed or stops casting; those
-/// that move are drawn each frame over a copy of it, at their mesh's coarse level where it has one. A caster counts as still until it first
-/// moves, and again once it has stood still for kSettleFrames and the cached map is next redrawn.
+/// that move are drawn each frame over a copy of it, at their mesh's coarse level where it has one.
+/// A caster counts as still until it first moves, and again once it has stood still for
+/// kSettleFrames and the cached map is next redrawn.
 class RenderSystem : public System {
 public:
     RenderSystem(World& world, Window& window, RenderSettings settings = {});
