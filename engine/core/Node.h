@@ -10,8 +10,7 @@ namespace engine {
 
 class GameObject;
 
-/// Aligned to a cache line: a herd's animation writes thousands of nodes a frame, each a miss.
-class alignas(64) Node : public Object {
+class Node : public Object {
 public:
     explicit Node(GameObject& owner) : m_Owner(&owner) {}
 
@@ -85,8 +84,8 @@ private:
     /// Forgets the links to children and parent without touching either (the objects go together).
     void ForgetLinks();
 
-    // What an animated joint has written every frame comes first, with the flag the write reads, so
-    // that with the node starting a cache line (see the class) the write touches that line alone.
+    // What an animated joint has written every frame comes first, next to the flag the write reads:
+    // a herd's animation writes thousands of nodes a frame, and most of those writes are cache misses.
     glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_LocalPosition{0.0f};
     mutable bool m_Dirty = true;
