@@ -81,6 +81,7 @@ RenderSystem::RenderSystem(World& world, Window& window, RenderSettings settings
     m_Settings.renderScale = std::clamp(m_Settings.renderScale, RenderScalePicker::kFloor, RenderScalePicker::kCeiling);
     m_ScalePicker.Reset(m_Settings.renderScale);
     m_Opaque.reserve(1024);
+    m_Faded.reserve(128);
     m_Transparent.reserve(128);
     m_Casters.reserve(1024);
     m_Instances.reserve(2048);
@@ -115,21 +116,7 @@ bool RenderSystem::InitGl() {
         return false;
     }
     const char* version = m_Window.GlslVersionLine();
-    if (!m_MeshProgram.Build("mesh", version, ShaderSources::MeshVertex, ShaderSources::MeshFragment, m_Error)) return false;
-    auto& u = m_MeshUniforms;
-    u.viewProjection = m_MeshProgram.Uniform("uViewProjection");
-    u.lightViewProjection = m_MeshProgram.Uniform("uLightViewProjection");
-    u.lightDirection = m_MeshProgram.Uniform("uLightDirection");
-    u.shadowNormalOffset = m_MeshProgram.Uniform("uShadowNormalOffset");
-    u.lightColor = m_MeshProgram.Uniform("uLightColor");
-    u.ambient = m_MeshProgram.Uniform("uAmbient");
-    u.cameraPosition = m_MeshProgram.Uniform("uCameraPosition");
-    u.shadowStrength = m_MeshProgram.Uniform("uShadowStrength");
-    u.unlit = m_MeshProgram.Uniform("uUnlit");
-    u.fogColor = m_MeshProgram.Uniform("uFogColor");
-    u.fogRange = m_MeshProgram.Uniform("uFogRange");
-    m_MeshProgram.SetSampler("uTexture", 0);
-    m_MeshProgram.SetSampler("uShadowMap", 1);
+    if (!BuildMeshProgram(m_MeshPrograms[0], false) || !BuildMeshProgram(m_MeshPrograms[1], true)) return false;
     if (!m_ShadowProgram.Build("shadow", version, ShaderSources::ShadowVertex, ShaderSources::ShadowFragment, m_Error))
         return false;
     m_ShadowViewProjection = m_ShadowProgram.Uniform("uLightViewProjection");
@@ -138,22 +125,40 @@ bool RenderSystem::InitGl() {
         return false;
     }
     if (!m_Particles.Init(version, m_Error)) return false;
-    // Without it the scene is drawn at the window's resolution whatever the scale.
-    std::string stretchError;
-    if (!m_SceneTarget.Init(version, stretchError)) Log::Warning("renderer: no lower render scale: " + stretchError);
     std::string fontError;
     const Font* font = Font::Default(&fontError);
     if (!font) Log::Warning("renderer: no text: " + fontError);
     if (!m_UiRenderer.Init(version, font, m_Error)) return false;
     m_Ui = UiDrawList(font);
-    const uint8_t white[4] = {255, 255, 255, 255};
-    m_White.Create(1, 1, TextureFormat::Rgba8, white, false, false, true);
     glGenBuffers(1, &m_InstanceBuffer);
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         m_Error = "GL error " + std::to_string(error) + " while setting up";
         return false;
     }
+    return true;
+}
+
+bool RenderSystem::BuildMeshProgram(MeshProgram& mesh, bool textured) {
+    std::string header = m_Window.GlslVersionLine();
+    if (textured) header += "\n#define TEXTURED";
+    if (!mesh.program.Build(textured ? "textured mesh" : "mesh", header, ShaderSources::MeshVertex,
+                            ShaderSources::MeshFragment, m_Error))
+        return false;
+    const ShaderProgram& p = mesh.program;
+    mesh.viewProjection = p.Uniform("uViewProjection");
+    mesh.lightViewProjection = p.Uniform("uLightViewProjection");
+    mesh.lightDirection = p.Uniform("uLightDirection");
+    mesh.shadowNormalOffset = p.Uniform("uShadowNormalOffset");
+    mesh.lightColor = p.Uniform("uLightColor");
+    mesh.ambient = p.Uniform("uAmbient");
+    mesh.cameraPosition = p.Uniform("uCameraPosition");
+    mesh.shadowStrength = p.Uniform("uShadowStrength");
+    mesh.unlit = p.Uniform("uUnlit");
+    mesh.fogColor = p.Uniform("uFogColor");
+    mesh.fogRange = p.Uniform("uFogRange");
+    if (textured) p.SetSampler("uTexture", 0);
+    p.SetSampler("uShadowMap", 1);
     return true;
 }
 
@@ -332,6 +337,7 @@ void RenderSystem::TrackMovement(MeshRenderer& r, const glm::mat4& model) {
 
 void RenderSystem::CollectItems(const Camera& camera, const glm::mat4& viewProjection, float sceneHeightPixels) {
     m_Opaque.clear();
+    m_Faded.clear();
     m_Transparent.clear();
     m_Casters.clear();
     glm::vec4 planes[6];
@@ -361,7 +367,7 @@ void RenderSystem::CollectItems(const Camera& camera, const glm::mat4& viewProje
         const bool transparent = r.transparent || r.color.a < 1.0f;
         // See-through things throw no shadow, as glass and smoke should not; nor do specks. A thing
         // faded out of the camera's way is drawn blended but keeps its shadow: it is still there.
-        const bool blended = transparent || r.m_Fade < 1.0f;
+        const bool faded = !transparent && r.m_Fade < 1.0f;
         if (r.castShadows && !transparent && radius >= smallest) m_Casters.push_back({mesh->SortIndex(), depth, i, beyond});
         else if (r.m_InStaticShadow) m_StaticShadowValid = false;
         // Past its layer's distance an object does not show (nor cast a moving shadow).
@@ -379,7 +385,7 @@ void RenderSystem::CollectItems(const Camera& camera, const glm::mat4& viewProje
             ++m_Stats.objectsCoarse;
         }
         const DrawItem item{MaterialKey(*shown, r.m_Texture, r.unlit, r.receiveShadows), depth, i, false, shown};
-        (blended ? m_Transparent : m_Opaque).push_back(item);
+        (transparent ? m_Transparent : faded ? m_Faded : m_Opaque).push_back(item);
     }
 }
 
@@ -477,14 +483,22 @@ void RenderSystem::DrawShadowPass(const Light& light) {
 }
 
 void RenderSystem::DrawBatches(size_t first, size_t count) {
+    const MeshProgram* program = nullptr;
     for (size_t b = first; b < first + count; ++b) {
         const Batch& batch = m_Batches[b];
+        const MeshProgram& wanted = m_MeshPrograms[batch.texture ? 1 : 0];
+        if (&wanted != program) {
+            program = &wanted;
+            program->program.Use();
+        }
         glBindVertexArray(batch.mesh->Vao());
         BindInstances(batch.firstInstance);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture->Id() : m_White.Id());
-        glUniform1f(m_MeshUniforms.unlit, batch.unlit ? 1.0f : 0.0f);
-        glUniform1f(m_MeshUniforms.shadowStrength, batch.receiveShadows ? m_FrameShadowStrength : 0.0f);
+        if (batch.texture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, batch.texture->Id());
+        }
+        glUniform1f(program->unlit, batch.unlit ? 1.0f : 0.0f);
+        glUniform1f(program->shadowStrength, batch.receiveShadows ? m_FrameShadowStrength : 0.0f);
         glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.instanceCount));
         ++m_Stats.sceneDrawCalls;
@@ -577,6 +591,7 @@ bool RenderSystem::BatchShadowCasters(const Camera& camera, float aspect, const 
         const float radius = r.m_Mesh->BoundsRadius() * MaxScale(model);
         if (!m_ShadowMap.MayCast(centre, radius)) continue;
         uint64_t group = 0;
+        const Mesh* mesh = r.m_Mesh;
         if (m_RedrawStatic && (!r.m_EverMoved || r.m_StillFrames >= kSettleFrames)) {
             r.m_InStaticShadow = true;
             ++still;
@@ -587,9 +602,13 @@ bool RenderSystem::BatchShadowCasters(const Camera& camera, float aspect, const 
                 continue;
             group = kMoving;
             m_OverlayRect = m_OverlayRect.Union(m_ShadowMap.Footprint(centre, radius));
+            // Moving casters are drawn every frame, and the cat and the people are many small curved
+            // parts: their coarse level throws the same soft-edged shadow for a quarter of the triangles.
+            if (mesh->Coarse()) mesh = mesh->Coarse();
         }
         m_Casters[kept] = item;
-        m_Casters[kept++].key = group | (r.m_Mesh->IsClosed() ? 0 : kOpen) | item.key;
+        m_Casters[kept].mesh = mesh;
+        m_Casters[kept++].key = group | (mesh->IsClosed() ? 0 : kOpen) | mesh->SortIndex();
     }
     m_Casters.resize(kept);
     m_Stats.shadowCasters = static_cast<int>(kept);
@@ -602,8 +621,8 @@ bool RenderSystem::BatchShadowCasters(const Camera& camera, float aspect, const 
         m_Instances.push_back({r.GetNode().LocalToWorld(), glm::vec4(1.0f)});
         if (item.key != previousKey) {
             if ((item.key & kMoving) && m_MovingCasterBatchStart == ~size_t{0}) m_MovingCasterBatchStart = m_Batches.size();
-            m_Batches.push_back({r.m_Mesh, nullptr, static_cast<uint32_t>(m_Instances.size() - 1), 0, 0.0f, false, false,
-                                 false, r.m_Mesh->IsClosed()});
+            m_Batches.push_back({item.mesh, nullptr, static_cast<uint32_t>(m_Instances.size() - 1), 0, 0.0f, false, false,
+                                 false, item.mesh->IsClosed()});
             previousKey = item.key;
         }
         ++m_Batches.back().instanceCount;
@@ -622,22 +641,24 @@ void RenderSystem::UploadInstances() {
 }
 
 void RenderSystem::SetFrameUniforms(const Camera& camera, const glm::mat4& viewProjection, const Light* light) {
-    m_MeshProgram.Use();
-    const auto& u = m_MeshUniforms;
-    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, &m_ShadowMap.LightViewProjection()[0][0]);
     const glm::vec3 lightDirection = light ? light->GetNode().Forward() : glm::vec3(0.0f, -1.0f, 0.0f);
     const glm::vec3 lightColor = light ? glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity : glm::vec3(0.0f);
-    glUniform3fv(u.lightDirection, 1, &lightDirection[0]);
-    glUniform3fv(u.lightColor, 1, &lightColor[0]);
     // The filter reaches up to a texel each way; the bias adds to that.
     const float texelWorld = m_ShadowMap.TexelWorldSize();
-    glUniform1f(u.shadowNormalOffset, light ? texelWorld * (1.0f + 4.0f * std::max(light->shadowNormalBias, 0.0f)) : 0.0f);
-    glUniform3f(u.ambient, m_Ambient.r, m_Ambient.g, m_Ambient.b);
+    const float normalOffset = light ? texelWorld * (1.0f + 4.0f * std::max(light->shadowNormalBias, 0.0f)) : 0.0f;
     const glm::vec3 eye = camera.GetNode().Position();
-    glUniform3fv(u.cameraPosition, 1, &eye[0]);
-    glUniform4f(u.fogColor, m_FogColor.r, m_FogColor.g, m_FogColor.b, m_FogEnabled ? 1.0f : 0.0f);
-    glUniform2f(u.fogRange, m_FogStart, m_FogEnd);
+    for (const MeshProgram& u : m_MeshPrograms) {
+        u.program.Use();
+        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, &m_ShadowMap.LightViewProjection()[0][0]);
+        glUniform3fv(u.lightDirection, 1, &lightDirection[0]);
+        glUniform3fv(u.lightColor, 1, &lightColor[0]);
+        glUniform1f(u.shadowNormalOffset, normalOffset);
+        glUniform3f(u.ambient, m_Ambient.r, m_Ambient.g, m_Ambient.b);
+        glUniform3fv(u.cameraPosition, 1, &eye[0]);
+        glUniform4f(u.fogColor, m_FogColor.r, m_FogColor.g, m_FogColor.b, m_FogEnabled ? 1.0f : 0.0f);
+        glUniform2f(u.fogRange, m_FogStart, m_FogEnd);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_ShadowMap.Texture());
 }
@@ -651,7 +672,21 @@ void RenderSystem::DrawScene() {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    DrawBatches(0, m_TransparentBatchStart);
+    DrawBatches(0, m_FadedBatchStart);
+    // Faded out of the camera's way: depth first, then colour blended where that depth is, so only
+    // the nearest surface of each shows (a faded cat is a see-through coat, not its insides).
+    if (m_TransparentBatchStart > m_FadedBatchStart) {
+        const size_t count = m_TransparentBatchStart - m_FadedBatchStart;
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        DrawBatches(m_FadedBatchStart, count);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawBatches(m_FadedBatchStart, count);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
     // Transparent: blended far to near, leaving depth as the opaque pass wrote it.
     if (m_CasterBatchStart > m_TransparentBatchStart) {
         glEnable(GL_BLEND);
@@ -687,6 +722,8 @@ void RenderSystem::Render(World&) {
         m_Instances.clear();
         m_Batches.clear();
         BuildBatches(m_Opaque, false);
+        m_FadedBatchStart = m_Batches.size();
+        BuildBatches(m_Faded, true);
         m_TransparentBatchStart = m_Batches.size();
         BuildBatches(m_Transparent, true);
         m_CasterBatchStart = m_Batches.size();
