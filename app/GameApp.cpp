@@ -158,6 +158,7 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
     window.AddEventHook(pads);
     const std::vector<std::string> traced = SplitList(options.trace);
     double runTime = 0.0, nextTrace = 0.0;
+    bool shotTaken = false, shotFailed = false;
     for (long frame = 0; !window.QuitRequested(); ++frame) {
         if (options.frames && frame >= *options.frames) break;
         if (options.seconds && runTime >= *options.seconds) break;
@@ -178,10 +179,17 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
             PrintTrace(session.World(), traced, runTime);
             nextTrace += 1.0;
         }
-        bool last = (options.frames && frame + 1 >= *options.frames) || (options.seconds && runTime >= *options.seconds);
-        if (last && !options.screenshot.empty()) {
+        // The last frame, whatever ends the run (its length, the script's quit, the game's exit
+        // button, the window closed), is the one the screenshot keeps.
+        const bool last = (options.frames && frame + 1 >= *options.frames) || (options.seconds && runTime >= *options.seconds) ||
+                          (script && script->QuitRequested()) || engine::QuitRequested() || window.QuitRequested();
+        if (last && !options.screenshot.empty() && !shotTaken) {
+            shotTaken = true;
             std::string error;
-            if (!window.SaveScreenshot(options.screenshot, error)) std::fprintf(stderr, "purrvale: --screenshot: %s\n", error.c_str());
+            if (!window.SaveScreenshot(options.screenshot, error)) {
+                std::fprintf(stderr, "purrvale: --screenshot: %s\n", error.c_str());
+                shotFailed = true;
+            }
         }
         window.Present();
         // What the frame cost before the pacer's wait: the automatic render scale follows it.
@@ -192,7 +200,12 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
     window.RemoveEventHook(pads);
     // Scenes go while the renderer their components registered with is still there.
     session.World().DestroyAllScenes();
-    return 0;
+    if (!options.screenshot.empty() && !shotTaken) {
+        std::fprintf(stderr, "purrvale: --screenshot: the run ended before it drew a frame, so %s is not written\n",
+                     options.screenshot.c_str());
+        return 1;
+    }
+    return shotFailed ? 1 : 0;
 }
 
 } // namespace
