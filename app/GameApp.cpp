@@ -3,6 +3,7 @@
 #include "app/SoakRun.h"
 #include "game/progression/MissionShortcuts.h"
 #include "game/progression/PlayerSettings.h"
+#include "game/scenes/BuildSettings.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputScript.h"
@@ -60,14 +61,13 @@ void PrintTrace(engine::World& world, const std::vector<std::string>& paths, dou
 
 // The scene a run opens on top of the base scene when --scene names none ("startScene" of the build
 // settings; empty when the base scene loads the first one itself).
-std::string StartSceneOf(const fs::path& contentRoot) {
-    nlohmann::json settings;
-    std::string error;
-    if (!fs::exists(contentRoot / "settings.json")) return {};
-    if (!engine::ReadJsonFile(contentRoot / "settings.json", "settings.json", settings, error)) {
-        engine::Log::Error(error);
+std::string StartSceneOf(const game::BuildSettings& build) {
+    if (build.Missing()) return {};
+    if (!build.Problem().empty()) {
+        engine::Log::Error(build.Problem());
         return {};
     }
+    const nlohmann::json& settings = build.Document();
     if (!settings.is_object() || !settings.contains("startScene")) return {};
     if (!settings["startScene"].is_string()) {
         engine::Log::Error("settings.json: \"startScene\" must be the name of a scene");
@@ -258,7 +258,7 @@ int RunGame(const Options& options, const char* argv0) {
     GameSession session(settings);
     if (!session.LoadBase()) return 1;
     session.Ui().SetSafeAreaInsets(glm::vec4(options.safeArea[0], options.safeArea[1], options.safeArea[2], options.safeArea[3]));
-    const std::string startScene = options.scene.empty() ? StartSceneOf(settings.contentRoot) : options.scene;
+    const std::string startScene = options.scene.empty() ? StartSceneOf(session.BuildSettings()) : options.scene;
     if (!startScene.empty()) {
         engine::Scene* scene = session.Scenes().LoadScene(startScene);
         if (!scene) return 1;
