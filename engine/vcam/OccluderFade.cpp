@@ -36,6 +36,7 @@ void OccluderFade::Awake() {
     for (Faded& f : m_Faded) f.renderers.reserve(8);
     m_Hits.reserve(32);
     m_Found.reserve(32);
+    m_WatchedRenderers.reserve(64);
 }
 
 int OccluderFade::FadedCount() const {
@@ -119,6 +120,7 @@ void OccluderFade::LateUpdate() {
         }
         if (lookAt) Look(lookAt->Position(), camera, follow, lookAt, support);
     }
+    FadeWatched(follow, GetNode().Position());
 
     // Every renderer shows the deepest fade of the faded objects it belongs to (an object and one of
     // its children can both be in the way).
@@ -150,7 +152,36 @@ void OccluderFade::LateUpdate() {
     }
 }
 
+void OccluderFade::ShowWatched() {
+    for (const Ref<MeshRenderer>& r : m_WatchedRenderers)
+        if (MeshRenderer* renderer = r.Get()) renderer->SetFade(1.0f);
+    m_WatchedRenderers.clear();
+    m_Watched.Reset();
+}
+
+void OccluderFade::FadeWatched(const Node* follow, const glm::vec3& camera) {
+    if (!follow || !(NearDistance > 0.0f)) {
+        ShowWatched();
+        return;
+    }
+    GameObject& watched = follow->GetGameObject();
+    if (m_Watched.Get() != &watched) {
+        ShowWatched();
+        m_Found.clear();
+        watched.GetComponentsInChildren(m_Found);
+        for (MeshRenderer* r : m_Found) m_WatchedRenderers.emplace_back(r);
+        m_Watched = &watched;
+    }
+    const float distance = glm::length(camera - (follow->Position() + glm::vec3(0.0f, BodyHeight, 0.0f)));
+    const float near = 0.5f * NearDistance;
+    const float closeness = SmoothStep((NearDistance - distance) / (NearDistance - near));
+    const float alpha = 1.0f - (1.0f - std::clamp(NearAlpha, 0.0f, 1.0f)) * closeness;
+    for (const Ref<MeshRenderer>& r : m_WatchedRenderers)
+        if (MeshRenderer* renderer = r.Get()) renderer->SetFade(alpha);
+}
+
 void OccluderFade::RestoreAll() {
+    ShowWatched();
     for (Faded& f : m_Faded) {
         if (!f.inUse) continue;
         for (const Ref<MeshRenderer>& r : f.renderers)
@@ -169,6 +200,8 @@ PURRVALE_REGISTER(OccluderFade) {
     type.Field("FadeInTime", &OccluderFade::FadeInTime);
     type.Field("HoldTime", &OccluderFade::HoldTime);
     type.Field("BodyHeight", &OccluderFade::BodyHeight);
+    type.Field("NearDistance", &OccluderFade::NearDistance);
+    type.Field("NearAlpha", &OccluderFade::NearAlpha);
 }
 
 } // namespace engine

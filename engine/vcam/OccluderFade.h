@@ -29,9 +29,14 @@ class VirtualCameraBase;
 /// With "Shot" set, only that virtual camera's shots fade things (a cut-scene's framing is left as
 /// it was made): while another camera is live, whatever was faded comes back.
 ///
+/// The watched character itself fades only when a wall has pulled the camera in so close that it
+/// would fill the picture: inside "NearDistance" of its body (the point "BodyHeight" above Follow) it
+/// eases toward "NearAlpha", reached at half that distance, and comes back as the camera backs out.
+///
 /// Designer fields: "Shot" (none: any live camera), "Layers" (none: nothing fades), "FadedAlpha"
-/// (0.3), "FadeOutTime" (0.2), "FadeInTime" (0.4), "HoldTime" (0.25), "BodyHeight" (0.15 m). At
-/// most kMaxFaded objects fade at once; no allocation per frame once that many have been seen.
+/// (0.3), "FadeOutTime" (0.2), "FadeInTime" (0.4), "HoldTime" (0.25), "BodyHeight" (0.15 m),
+/// "NearDistance" (0: the character never fades), "NearAlpha" (0.3). At most kMaxFaded objects fade
+/// at once; no allocation per frame once that many have been seen.
 class OccluderFade : public Component {
 public:
     static constexpr size_t kMaxFaded = 32;
@@ -43,6 +48,8 @@ public:
     float FadeInTime = 0.4f;
     float HoldTime = 0.25f;
     float BodyHeight = 0.15f;
+    float NearDistance = 0.0f;
+    float NearAlpha = 0.3f;
 
     /// How many objects are faded, partly or fully, now.
     int FadedCount() const;
@@ -69,10 +76,15 @@ private:
     void Mark(GameObject& object);
     float AlphaOf(const Faded& faded) const;
     void RestoreAll();
+    /// Fades the followed character by how close the camera is to it.
+    void FadeWatched(const Node* follow, const glm::vec3& camera);
+    void ShowWatched();
 
     std::vector<Faded> m_Faded;
     std::vector<RaycastHit> m_Hits;
     std::vector<MeshRenderer*> m_Found;
+    Ref<GameObject> m_Watched; // the followed object whose renderers m_WatchedRenderers holds
+    std::vector<Ref<MeshRenderer>> m_WatchedRenderers;
 };
 
 } // namespace engine

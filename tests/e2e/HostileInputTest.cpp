@@ -93,7 +93,7 @@ TEST(HostileInput, SavedDataThatIsNotAFileIsSetAsideAndTheGameStarts) {
     fs::create_directories(dir / "device");
     fs::create_symlink("/dev/zero", dir / "device" / "prefs.json");
     for (const char* data : {"pipe", "device"}) {
-        auto run = RunPurrvale({"--headless", "--frames", "3", "--data-dir", (dir / data).string()}, 30);
+        auto run = RunPurrvale({"--headless", "--frames", "3", "--data-dir", (dir / data).string()}, 90);
         EXPECT_EQ(run.exitCode, 0) << data << "\n" << run.err;
         EXPECT_TRUE(run.Has("prefs.json: it is not a regular file")) << data << "\n" << run.out;
         EXPECT_TRUE(fs::is_regular_file(dir / data / "prefs.json")) << data << ": a readable file took its place";

@@ -221,6 +221,40 @@ TEST_F(OccluderFadeRender, TheTableTheCatStandsOnAndTheCatStayWhileABoxInTheWayF
     EXPECT_LT(FadeOf(table), 0.5f) << "a table between camera and cat fades like anything else";
 }
 
+TEST_F(OccluderFadeRender, ACameraPulledInCloseFadesTheCatAndItComesBackAsTheCameraBacksOut) {
+    // The cat's body is 0.15 m above it; NearDistance 1 m: opaque beyond 1 m, NearAlpha from 0.5 m in.
+    m_Fade->NearDistance = 1.0f;
+    m_Fade->NearAlpha = 0.25f;
+    struct Case {
+        glm::vec3 offset;
+        float body; // the fade the cat's renderers show
+    };
+    const Case cases[] = {
+        {kCameraOffset, 1.0f},                  // the usual 3 m behind: the cat as it is
+        {{0.0f, 0.15f, -0.75f}, 0.625f},        // half way in: half faded
+        {{0.0f, 0.15f, -0.4f}, 0.25f},          // closer than half the distance: at NearAlpha
+        {kCameraOffset, 1.0f},                  // backed out again
+    };
+    for (const Case& c : cases) {
+        m_Shot->FollowOffset = c.offset;
+        Step(0.1);
+        SCOPED_TRACE(glm::to_string(c.offset));
+        EXPECT_NEAR(FadeOf(*m_Body), c.body, 0.01f);
+        EXPECT_NEAR(FadeOf(*m_Tail), c.body, 0.01f);
+    }
+    // Without a near distance the cat never fades, however close.
+    m_Fade->NearDistance = 0.0f;
+    m_Shot->FollowOffset = {0.0f, 0.15f, -0.3f};
+    Step(0.1);
+    EXPECT_EQ(FadeOf(*m_Body), 1.0f);
+    // Switched off, whatever it faded shows as designed.
+    m_Fade->NearDistance = 1.0f;
+    Step(0.1);
+    EXPECT_LT(FadeOf(*m_Body), 0.5f);
+    m_Fade->GetGameObject().SetActive(false);
+    EXPECT_EQ(FadeOf(*m_Body), 1.0f);
+}
+
 TEST_F(OccluderFadeRender, FadingOutAndBackAllocatesNothingOnceWarm) {
     if (!testing_support::CountingAvailable()) GTEST_SKIP() << "allocation counting is off under the address sanitizer";
     Box("Wall", {0.0f, 0.6f, -1.5f}, {2.0f, 1.2f, 0.1f}, kWallColour, "Default");
