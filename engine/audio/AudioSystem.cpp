@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/OutputLimiter.h"
 #include "engine/audio/SoundFileInfo.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -104,6 +105,14 @@ AudioSystem::AudioSystem(World& world, AudioSettings settings) : m_World(world),
         if (l->IsActiveAndEnabled() && !l->IsDestroyPending()) SetListener(l);
 }
 
+void AudioSystem::LimitOutput(void* system, uint8_t* stream, int bytes) {
+    // The mixer's thread: arithmetic on its buffer only.
+    const auto format = static_cast<const AudioSystem*>(system)->m_DeviceFormat;
+    const size_t length = bytes > 0 ? static_cast<size_t>(bytes) : 0;
+    if (format == AUDIO_S16SYS) output_limiter::ApplyS16(reinterpret_cast<int16_t*>(stream), length / sizeof(int16_t));
+    else if (format == AUDIO_F32SYS) output_limiter::ApplyF32(reinterpret_cast<float*>(stream), length / sizeof(float));
+}
+
 bool AudioSystem::OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         m_SilentReason = std::string("no audio driver: ") + SDL_GetError();
@@ -127,6 +136,8 @@ bool AudioSystem::OpenDevice() {
     Mix_AllocateChannels(ChannelCount());
     Mix_ReserveChannels(0);
     Mix_Volume(-1, 0);  // each channel gets its own volume when it starts
+    Mix_MasterVolume(static_cast<int>(std::lround(output_limiter::kHeadroom * MIX_MAX_VOLUME)));
+    Mix_SetPostMix(&AudioSystem::LimitOutput, this);
     return true;
 }
 
@@ -143,6 +154,8 @@ AudioSystem::~AudioSystem() {
     if (m_Device) Mix_HaltChannel(-1);
     m_Clips.clear();  // frees the mixer's copies while the mixer is still open
     if (m_Device) {
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_MasterVolume(MIX_MAX_VOLUME);
         Mix_CloseAudio();
         Mix_Quit();
         s_MixerOwner = nullptr;

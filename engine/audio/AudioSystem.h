@@ -45,7 +45,8 @@ struct AudioSettings {
 ///
 /// A channel's volume is the source's volume (times a one-shot's scale, at most 1), times its bus's
 /// volume, times the fade of a spatial source's distance to the listener, times the listener volume
-/// (the sound on/off setting sits above everything).
+/// (the sound on/off setting sits above everything). The voices are mixed with headroom and the sum's
+/// peaks rounded off below full scale, so loud sounds together never clip (OutputLimiter).
 ///
 /// Clips are files sounds/NAME.wav or sounds/NAME.ogg, read once and kept; a name with no readable
 /// file gives one warning naming the file, and sources asked to play it play nothing.
@@ -123,6 +124,8 @@ private:
     Mix_Chunk* ChunkFor(const AudioClip& clip, float pitch);
     void Load(AudioClip& clip);
     bool OpenDevice();
+    /// The mixer's post-mix hook: brings the mixed buffer back up from its headroom (OutputLimiter).
+    static void LimitOutput(void* system, uint8_t* stream, int bytes);
 
     World& m_World;
     AudioSettings m_Settings;

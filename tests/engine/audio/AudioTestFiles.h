@@ -20,6 +20,7 @@ struct WavLayout {
     bool listChunkFirst = false; // an odd-sized LIST chunk before "fmt " and "data"
     bool extensible = false;     // WAVE_FORMAT_EXTENSIBLE header
     bool unsetDataSize = false;  // data size written as 0xFFFFFFFF, as streaming writers leave it
+    double steady = 0.0;         // when not 0: this level throughout (of full scale) instead of the sine
 };
 
 inline void Put16(std::string& s, uint32_t v) {
@@ -31,14 +32,15 @@ inline void Put32(std::string& s, uint32_t v) {
     Put16(s, v >> 16);
 }
 
-/// A sine of 440 Hz at half scale in the given format.
+/// A sine of 440 Hz at half scale (or a steady level) in the given format.
 inline std::string WavBytes(const WavLayout& w) {
     const int sampleBytes = w.bits / 8;
     const int blockAlign = sampleBytes * w.channels;
     std::string data;
     data.reserve(static_cast<size_t>(w.frames * blockAlign));
     for (int64_t i = 0; i < w.frames; ++i) {
-        const double x = 0.5 * std::sin(2.0 * 3.14159265358979 * 440.0 * static_cast<double>(i) / w.sampleRate);
+        const double x = w.steady != 0.0 ? w.steady
+                                         : 0.5 * std::sin(2.0 * 3.14159265358979 * 440.0 * static_cast<double>(i) / w.sampleRate);
         for (int c = 0; c < w.channels; ++c) {
             if (w.floatSamples) {
                 float f = static_cast<float>(x);
