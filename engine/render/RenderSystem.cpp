@@ -81,6 +81,7 @@ RenderSystem::RenderSystem(World& world, Window& window, RenderSettings settings
     m_Settings.renderScale = std::clamp(m_Settings.renderScale, RenderScalePicker::kFloor, RenderScalePicker::kCeiling);
     m_ScalePicker.Reset(m_Settings.renderScale);
     m_Opaque.reserve(1024);
+    m_Faded.reserve(128);
     m_Transparent.reserve(128);
     m_Casters.reserve(1024);
     m_Instances.reserve(2048);
@@ -332,6 +333,7 @@ void RenderSystem::TrackMovement(MeshRenderer& r, const glm::mat4& model) {
 
 void RenderSystem::CollectItems(const Camera& camera, const glm::mat4& viewProjection, float sceneHeightPixels) {
     m_Opaque.clear();
+    m_Faded.clear();
     m_Transparent.clear();
     m_Casters.clear();
     glm::vec4 planes[6];
@@ -361,7 +363,7 @@ void RenderSystem::CollectItems(const Camera& camera, const glm::mat4& viewProje
         const bool transparent = r.transparent || r.color.a < 1.0f;
         // See-through things throw no shadow, as glass and smoke should not; nor do specks. A thing
         // faded out of the camera's way is drawn blended but keeps its shadow: it is still there.
-        const bool blended = transparent || r.m_Fade < 1.0f;
+        const bool faded = !transparent && r.m_Fade < 1.0f;
         if (r.castShadows && !transparent && radius >= smallest) m_Casters.push_back({mesh->SortIndex(), depth, i, beyond});
         else if (r.m_InStaticShadow) m_StaticShadowValid = false;
         // Past its layer's distance an object does not show (nor cast a moving shadow).
@@ -379,7 +381,7 @@ void RenderSystem::CollectItems(const Camera& camera, const glm::mat4& viewProje
             ++m_Stats.objectsCoarse;
         }
         const DrawItem item{MaterialKey(*shown, r.m_Texture, r.unlit, r.receiveShadows), depth, i, false, shown};
-        (blended ? m_Transparent : m_Opaque).push_back(item);
+        (transparent ? m_Transparent : faded ? m_Faded : m_Opaque).push_back(item);
     }
 }
 
@@ -651,7 +653,21 @@ void RenderSystem::DrawScene() {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    DrawBatches(0, m_TransparentBatchStart);
+    DrawBatches(0, m_FadedBatchStart);
+    // Faded out of the camera's way: depth first, then colour blended where that depth is, so only
+    // the nearest surface of each shows (a faded cat is a see-through coat, not its insides).
+    if (m_TransparentBatchStart > m_FadedBatchStart) {
+        const size_t count = m_TransparentBatchStart - m_FadedBatchStart;
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        DrawBatches(m_FadedBatchStart, count);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawBatches(m_FadedBatchStart, count);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
     // Transparent: blended far to near, leaving depth as the opaque pass wrote it.
     if (m_CasterBatchStart > m_TransparentBatchStart) {
         glEnable(GL_BLEND);
@@ -687,6 +703,8 @@ void RenderSystem::Render(World&) {
         m_Instances.clear();
         m_Batches.clear();
         BuildBatches(m_Opaque, false);
+        m_FadedBatchStart = m_Batches.size();
+        BuildBatches(m_Faded, true);
         m_TransparentBatchStart = m_Batches.size();
         BuildBatches(m_Transparent, true);
         m_CasterBatchStart = m_Batches.size();

@@ -252,9 +252,10 @@ private:
     std::vector<Camera*> m_CameraScratch;
 
     // Per frame, kept for their capacity.
-    std::vector<DrawItem> m_Opaque, m_Transparent, m_Casters;
+    std::vector<DrawItem> m_Opaque, m_Faded, m_Transparent, m_Casters;
     std::vector<Instance> m_Instances;
     std::vector<Batch> m_Batches;
+    size_t m_FadedBatchStart = 0;
     size_t m_TransparentBatchStart = 0;
     size_t m_CasterBatchStart = 0;
     float m_FrameShadowStrength = 0.0f;

@@ -255,6 +255,27 @@ TEST_F(OccluderFadeRender, ACameraPulledInCloseFadesTheCatAndItComesBackAsTheCam
     EXPECT_EQ(FadeOf(*m_Body), 1.0f);
 }
 
+TEST_F(OccluderFadeRender, AFadedCharacterShowsOnlyItsNearestSurfaceNotWhatIsInsideIt) {
+    // A green heart inside the faded body: a see-through coat must not show it (blending every part
+    // of a character over the others shows its insides and where its parts overlap).
+    GameObject& heart = Box("Heart", {0.0f, 0.2f, 0.0f}, {0.2f, 0.2f, 0.2f}, {0.1f, 0.9f, 0.1f, 1.0f}, "Props");
+    heart.GetNode().SetParent(&m_Cat->GetNode());
+    auto centre = [&] {
+        for (GameObject* part : {m_Body, m_Tail, &heart}) part->GetComponent<MeshRenderer>()->SetFade(0.5f);
+        Image image;
+        DrawFrame(image);
+        return image.At(kWidth / 2, kHeight / 2 - kHeight / 40);
+    };
+    const glm::ivec4 withHeart = centre();
+    heart.SetActive(false);
+    const glm::ivec4 without = centre();
+    EXPECT_NEAR(withHeart.g, without.g, 3) << glm::to_string(withHeart) << " against " << glm::to_string(without);
+    EXPECT_NEAR(withHeart.r, without.r, 3);
+    // Still see-through: half the floor behind mixes into the half-faded red.
+    EXPECT_GT(without.g, 60) << glm::to_string(without);
+    EXPECT_GT(without.r, without.g + 40) << glm::to_string(without);
+}
+
 TEST_F(OccluderFadeRender, FadingOutAndBackAllocatesNothingOnceWarm) {
     if (!testing_support::CountingAvailable()) GTEST_SKIP() << "allocation counting is off under the address sanitizer";
     Box("Wall", {0.0f, 0.6f, -1.5f}, {2.0f, 1.2f, 0.1f}, kWallColour, "Default");
