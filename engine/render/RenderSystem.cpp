@@ -116,21 +116,7 @@ bool RenderSystem::InitGl() {
         return false;
     }
     const char* version = m_Window.GlslVersionLine();
-    if (!m_MeshProgram.Build("mesh", version, ShaderSources::MeshVertex, ShaderSources::MeshFragment, m_Error)) return false;
-    auto& u = m_MeshUniforms;
-    u.viewProjection = m_MeshProgram.Uniform("uViewProjection");
-    u.lightViewProjection = m_MeshProgram.Uniform("uLightViewProjection");
-    u.lightDirection = m_MeshProgram.Uniform("uLightDirection");
-    u.shadowNormalOffset = m_MeshProgram.Uniform("uShadowNormalOffset");
-    u.lightColor = m_MeshProgram.Uniform("uLightColor");
-    u.ambient = m_MeshProgram.Uniform("uAmbient");
-    u.cameraPosition = m_MeshProgram.Uniform("uCameraPosition");
-    u.shadowStrength = m_MeshProgram.Uniform("uShadowStrength");
-    u.unlit = m_MeshProgram.Uniform("uUnlit");
-    u.fogColor = m_MeshProgram.Uniform("uFogColor");
-    u.fogRange = m_MeshProgram.Uniform("uFogRange");
-    m_MeshProgram.SetSampler("uTexture", 0);
-    m_MeshProgram.SetSampler("uShadowMap", 1);
+    if (!BuildMeshProgram(m_MeshPrograms[0], false) || !BuildMeshProgram(m_MeshPrograms[1], true)) return false;
     if (!m_ShadowProgram.Build("shadow", version, ShaderSources::ShadowVertex, ShaderSources::ShadowFragment, m_Error))
         return false;
     m_ShadowViewProjection = m_ShadowProgram.Uniform("uLightViewProjection");
@@ -139,22 +125,40 @@ bool RenderSystem::InitGl() {
         return false;
     }
     if (!m_Particles.Init(version, m_Error)) return false;
-    // Without it the scene is drawn at the window's resolution whatever the scale.
-    std::string stretchError;
-    if (!m_SceneTarget.Init(version, stretchError)) Log::Warning("renderer: no lower render scale: " + stretchError);
     std::string fontError;
     const Font* font = Font::Default(&fontError);
     if (!font) Log::Warning("renderer: no text: " + fontError);
     if (!m_UiRenderer.Init(version, font, m_Error)) return false;
     m_Ui = UiDrawList(font);
-    const uint8_t white[4] = {255, 255, 255, 255};
-    m_White.Create(1, 1, TextureFormat::Rgba8, white, false, false, true);
     glGenBuffers(1, &m_InstanceBuffer);
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         m_Error = "GL error " + std::to_string(error) + " while setting up";
         return false;
     }
+    return true;
+}
+
+bool RenderSystem::BuildMeshProgram(MeshProgram& mesh, bool textured) {
+    std::string header = m_Window.GlslVersionLine();
+    if (textured) header += "\n#define TEXTURED";
+    if (!mesh.program.Build(textured ? "textured mesh" : "mesh", header, ShaderSources::MeshVertex,
+                            ShaderSources::MeshFragment, m_Error))
+        return false;
+    const ShaderProgram& p = mesh.program;
+    mesh.viewProjection = p.Uniform("uViewProjection");
+    mesh.lightViewProjection = p.Uniform("uLightViewProjection");
+    mesh.lightDirection = p.Uniform("uLightDirection");
+    mesh.shadowNormalOffset = p.Uniform("uShadowNormalOffset");
+    mesh.lightColor = p.Uniform("uLightColor");
+    mesh.ambient = p.Uniform("uAmbient");
+    mesh.cameraPosition = p.Uniform("uCameraPosition");
+    mesh.shadowStrength = p.Uniform("uShadowStrength");
+    mesh.unlit = p.Uniform("uUnlit");
+    mesh.fogColor = p.Uniform("uFogColor");
+    mesh.fogRange = p.Uniform("uFogRange");
+    if (textured) p.SetSampler("uTexture", 0);
+    p.SetSampler("uShadowMap", 1);
     return true;
 }
 
@@ -479,14 +483,22 @@ void RenderSystem::DrawShadowPass(const Light& light) {
 }
 
 void RenderSystem::DrawBatches(size_t first, size_t count) {
+    const MeshProgram* program = nullptr;
     for (size_t b = first; b < first + count; ++b) {
         const Batch& batch = m_Batches[b];
+        const MeshProgram& wanted = m_MeshPrograms[batch.texture ? 1 : 0];
+        if (&wanted != program) {
+            program = &wanted;
+            program->program.Use();
+        }
         glBindVertexArray(batch.mesh->Vao());
         BindInstances(batch.firstInstance);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture->Id() : m_White.Id());
-        glUniform1f(m_MeshUniforms.unlit, batch.unlit ? 1.0f : 0.0f);
-        glUniform1f(m_MeshUniforms.shadowStrength, batch.receiveShadows ? m_FrameShadowStrength : 0.0f);
+        if (batch.texture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, batch.texture->Id());
+        }
+        glUniform1f(program->unlit, batch.unlit ? 1.0f : 0.0f);
+        glUniform1f(program->shadowStrength, batch.receiveShadows ? m_FrameShadowStrength : 0.0f);
         glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.instanceCount));
         ++m_Stats.sceneDrawCalls;
@@ -579,6 +591,7 @@ bool RenderSystem::BatchShadowCasters(const Camera& camera, float aspect, const 
         const float radius = r.m_Mesh->BoundsRadius() * MaxScale(model);
         if (!m_ShadowMap.MayCast(centre, radius)) continue;
         uint64_t group = 0;
+        const Mesh* mesh = r.m_Mesh;
         if (m_RedrawStatic && (!r.m_EverMoved || r.m_StillFrames >= kSettleFrames)) {
             r.m_InStaticShadow = true;
             ++still;
@@ -589,9 +602,13 @@ bool RenderSystem::BatchShadowCasters(const Camera& camera, float aspect, const 
                 continue;
             group = kMoving;
             m_OverlayRect = m_OverlayRect.Union(m_ShadowMap.Footprint(centre, radius));
+            // Moving casters are drawn every frame, and the cat and the people are many small curved
+            // parts: their coarse level throws the same soft-edged shadow for a quarter of the triangles.
+            if (mesh->Coarse()) mesh = mesh->Coarse();
         }
         m_Casters[kept] = item;
-        m_Casters[kept++].key = group | (r.m_Mesh->IsClosed() ? 0 : kOpen) | item.key;
+        m_Casters[kept].mesh = mesh;
+        m_Casters[kept++].key = group | (mesh->IsClosed() ? 0 : kOpen) | mesh->SortIndex();
     }
     m_Casters.resize(kept);
     m_Stats.shadowCasters = static_cast<int>(kept);
@@ -604,8 +621,8 @@ bool RenderSystem::BatchShadowCasters(const Camera& camera, float aspect, const 
         m_Instances.push_back({r.GetNode().LocalToWorld(), glm::vec4(1.0f)});
         if (item.key != previousKey) {
             if ((item.key & kMoving) && m_MovingCasterBatchStart == ~size_t{0}) m_MovingCasterBatchStart = m_Batches.size();
-            m_Batches.push_back({r.m_Mesh, nullptr, static_cast<uint32_t>(m_Instances.size() - 1), 0, 0.0f, false, false,
-                                 false, r.m_Mesh->IsClosed()});
+            m_Batches.push_back({item.mesh, nullptr, static_cast<uint32_t>(m_Instances.size() - 1), 0, 0.0f, false, false,
+                                 false, item.mesh->IsClosed()});
             previousKey = item.key;
         }
         ++m_Batches.back().instanceCount;
@@ -624,22 +641,24 @@ void RenderSystem::UploadInstances() {
 }
 
 void RenderSystem::SetFrameUniforms(const Camera& camera, const glm::mat4& viewProjection, const Light* light) {
-    m_MeshProgram.Use();
-    const auto& u = m_MeshUniforms;
-    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, &m_ShadowMap.LightViewProjection()[0][0]);
     const glm::vec3 lightDirection = light ? light->GetNode().Forward() : glm::vec3(0.0f, -1.0f, 0.0f);
     const glm::vec3 lightColor = light ? glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity : glm::vec3(0.0f);
-    glUniform3fv(u.lightDirection, 1, &lightDirection[0]);
-    glUniform3fv(u.lightColor, 1, &lightColor[0]);
     // The filter reaches up to a texel each way; the bias adds to that.
     const float texelWorld = m_ShadowMap.TexelWorldSize();
-    glUniform1f(u.shadowNormalOffset, light ? texelWorld * (1.0f + 4.0f * std::max(light->shadowNormalBias, 0.0f)) : 0.0f);
-    glUniform3f(u.ambient, m_Ambient.r, m_Ambient.g, m_Ambient.b);
+    const float normalOffset = light ? texelWorld * (1.0f + 4.0f * std::max(light->shadowNormalBias, 0.0f)) : 0.0f;
     const glm::vec3 eye = camera.GetNode().Position();
-    glUniform3fv(u.cameraPosition, 1, &eye[0]);
-    glUniform4f(u.fogColor, m_FogColor.r, m_FogColor.g, m_FogColor.b, m_FogEnabled ? 1.0f : 0.0f);
-    glUniform2f(u.fogRange, m_FogStart, m_FogEnd);
+    for (const MeshProgram& u : m_MeshPrograms) {
+        u.program.Use();
+        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, &m_ShadowMap.LightViewProjection()[0][0]);
+        glUniform3fv(u.lightDirection, 1, &lightDirection[0]);
+        glUniform3fv(u.lightColor, 1, &lightColor[0]);
+        glUniform1f(u.shadowNormalOffset, normalOffset);
+        glUniform3f(u.ambient, m_Ambient.r, m_Ambient.g, m_Ambient.b);
+        glUniform3fv(u.cameraPosition, 1, &eye[0]);
+        glUniform4f(u.fogColor, m_FogColor.r, m_FogColor.g, m_FogColor.b, m_FogEnabled ? 1.0f : 0.0f);
+        glUniform2f(u.fogRange, m_FogStart, m_FogEnd);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_ShadowMap.Texture());
 }

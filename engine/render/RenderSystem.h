@@ -79,8 +79,9 @@ struct RenderStats {
 ///
 /// Shadows: casters that have not moved are drawn once into a cached map, again only when the
 /// light or the shadowed region changes or one of them moves, is removed or stops casting; those
-/// that move are drawn each frame over a copy of it. A caster counts as still until it first
-/// moves, and again once it has stood still for kSettleFrames and the cached map is next redrawn.
+/// that move are drawn each frame over a copy of it, at their mesh's coarse level where it has one.
+/// A caster counts as still until it first moves, and again once it has stood still for
+/// kSettleFrames and the cached map is next redrawn.
 class RenderSystem : public System {
 public:
     RenderSystem(World& world, Window& window, RenderSettings settings = {});
@@ -173,6 +174,11 @@ private:
         bool unlit, receiveShadows, transparent;
         bool closed; // the mesh encloses a volume: its back faces need not be drawn into the shadow map
     };
+    struct MeshProgram {
+        ShaderProgram program;
+        int viewProjection, lightViewProjection, lightDirection, shadowNormalOffset, lightColor, ambient,
+            cameraPosition, shadowStrength, unlit, fogColor, fogRange;
+    };
     struct Overlay {
         int id, order;
         std::function<void(UiDrawList&)> paint;
@@ -183,6 +189,7 @@ private:
     template <class T>
     static void RemoveFromList(std::vector<T*>& list, T& item);
     bool InitGl();
+    bool BuildMeshProgram(MeshProgram& mesh, bool textured);
     void AdoptExisting();
     Light* ChooseLight() const;
     // The steps of Render, in order.
@@ -214,11 +221,9 @@ private:
     bool m_Ready = false;
     std::string m_Error;
 
-    ShaderProgram m_MeshProgram;
-    struct {
-        int viewProjection, lightViewProjection, lightDirection, shadowNormalOffset, lightColor, ambient,
-            cameraPosition, shadowStrength, unlit, fogColor, fogRange;
-    } m_MeshUniforms{};
+    // Untextured, textured: most of the house has no texture, and a software rasteriser pays for a
+    // lookup of the white texel and its coordinates at every pixel.
+    MeshProgram m_MeshPrograms[2]{};
     ShaderProgram m_ShadowProgram;
     int m_ShadowViewProjection = -1;
     ShadowMap m_ShadowMap;
@@ -235,7 +240,6 @@ private:
     ParticleRenderer m_Particles;
     UiRenderer m_UiRenderer;
     UiDrawList m_Ui;
-    Texture m_White;
     unsigned m_InstanceBuffer = 0;
     size_t m_InstanceCapacity = 0;
 

@@ -1,8 +1,6 @@
 // An offscreen colour and depth target the 3D scene is drawn into at a lower resolution, then scaled up to the window.
 #pragma once
-#include "engine/render/ShaderProgram.h"
 #include <glm/glm.hpp>
-#include <string>
 
 namespace engine {
 
@@ -13,8 +11,6 @@ public:
     SceneTarget(const SceneTarget&) = delete;
     SceneTarget& operator=(const SceneTarget&) = delete;
 
-    /// Builds the program that stretches the picture; false with `error` when it does not build.
-    bool Init(const char* versionLine, std::string& error);
     /// Makes the target `size` pixels, keeping it when it already is; false when GL cannot.
     bool Resize(glm::ivec2 size);
     void Destroy();
@@ -27,8 +23,6 @@ public:
     glm::ivec2 Size() const { return m_Size; }
 
 private:
-    ShaderProgram m_Program;
-    unsigned m_EmptyVao = 0; // the triangle's corners come from the vertex index
     unsigned m_Framebuffer = 0;
     unsigned m_Colour = 0;
     unsigned m_Depth = 0;

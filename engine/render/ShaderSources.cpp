@@ -20,9 +20,11 @@ uniform float uShadowNormalOffset; // world units
 
 out vec3 vWorldPosition;
 out vec3 vNormal;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 out vec4 vColor;
-out vec4 vShadowPosition;
+out vec3 vShadowPosition; // in the shadow map's texture space
 
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -34,11 +36,14 @@ void main() {
     vec3 normal = normalize(linear * (aNormal / max(scaleSquared, vec3(1e-12))));
     vWorldPosition = world.xyz;
     vNormal = normal;
+#ifdef TEXTURED
     vUv = aUv;
+#endif
     vColor = aColor * iColor;
     // Looking the shadow up a little off the surface keeps a face out of its own shadow wherever the
-    // filter reaches into texels its slope puts nearer the light.
-    vShadowPosition = uLightViewProjection * vec4(world.xyz + normal * uShadowNormalOffset, 1.0);
+    // filter reaches into texels its slope puts nearer the light. The light's projection is
+    // orthographic (w = 1), so the mapping to texture space is affine and interpolates exactly.
+    vShadowPosition = (uLightViewProjection * vec4(world.xyz + normal * uShadowNormalOffset, 1.0)).xyz * 0.5 + 0.5;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -46,9 +51,11 @@ void main() {
 const char* const MeshFragment = R"(
 in vec3 vWorldPosition;
 in vec3 vNormal;
+#ifdef TEXTURED
 in vec2 vUv;
+#endif
 in vec4 vColor;
-in vec4 vShadowPosition;
+in vec3 vShadowPosition;
 
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
@@ -64,7 +71,7 @@ uniform vec2 uFogRange;         // start, end distance
 out vec4 fragColor;
 
 float Shadow(vec3 normal) {
-    vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
+    vec3 p = vShadowPosition;
     if (uShadowStrength <= 0.0 || p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
     // One lookup: the comparison sampler's linear filter already blends the four nearest texels'
     // results, which softens the edge over 2 x 2 texels.
@@ -72,7 +79,11 @@ float Shadow(vec3 normal) {
 }
 
 void main() {
+#ifdef TEXTURED
     vec4 base = texture(uTexture, vUv) * vColor;
+#else
+    vec4 base = vColor;
+#endif
     vec3 color = base.rgb;
     if (uUnlit < 0.5) {
         vec3 n = normalize(vNormal);
@@ -81,7 +92,14 @@ void main() {
         float diffuse = max(dot(n, toLight), 0.0);
         vec3 toEye = normalize(uCameraPosition - vWorldPosition);
         vec3 halfway = normalize(toLight + toEye);
-        float specular = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), 32.0) * 0.15 : 0.0;
+        // The 32nd power by squaring: the software rasteriser's pow is an exp2 of a log2 per pixel.
+        float highlight = max(dot(n, halfway), 0.0);
+        highlight *= highlight;
+        highlight *= highlight;
+        highlight *= highlight;
+        highlight *= highlight;
+        highlight *= highlight;
+        float specular = diffuse > 0.0 ? highlight * 0.15 : 0.0;
         float shadow = diffuse > 0.0 ? Shadow(n) : 1.0;
         color = base.rgb * (uAmbient + uLightColor * diffuse * shadow) + uLightColor * specular * shadow;
     }
@@ -188,29 +206,6 @@ void main() {
         color.a *= clamp(0.5 - d, 0.0, 1.0);
     }
     fragColor = color * vColor;
-}
-)";
-
-const char* const StretchVertex = R"(
-out vec2 vUv;
-
-void main() {
-    // Vertices 0, 1, 2 at (-1, -1), (3, -1), (-1, 3): one triangle that covers the target.
-    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vUv = corner * 0.5 + 0.5;
-    gl_Position = vec4(corner, 0.0, 1.0);
-}
-)";
-
-const char* const StretchFragment = R"(
-in vec2 vUv;
-
-uniform sampler2D uPicture;
-
-out vec4 fragColor;
-
-void main() {
-    fragColor = vec4(texture(uPicture, vUv).rgb, 1.0);
 }
 )";
 

@@ -4,7 +4,8 @@
 
 namespace engine::ShaderSources {
 
-/// Lit or unlit meshes, instanced: per-instance model matrix and colour.
+/// Lit or unlit meshes, instanced: per-instance model matrix and colour. Built twice: with TEXTURED
+/// defined for meshes with a texture, without it for the rest (no texture coordinates, no lookup).
 extern const char* const MeshVertex;
 extern const char* const MeshFragment;
 /// Depth only, for the shadow map.
@@ -16,8 +17,5 @@ extern const char* const ParticleFragment;
 /// Screen-space 2D: rectangles with rounded corners, images, text.
 extern const char* const UiVertex;
 extern const char* const UiFragment;
-/// One triangle over the whole target, sampling a picture stretched over it.
-extern const char* const StretchVertex;
-extern const char* const StretchFragment;
 
 } // namespace engine::ShaderSources

@@ -171,6 +171,57 @@ TEST_F(SceneRender, ShadowCastersAreThoseWhoseShadowCanBeSeen) {
     EXPECT_LT(Brightness(shaded), 0.75f * Brightness(open)) << "the unseen box's shadow is there: " << glm::to_string(shaded);
 }
 
+// A ball moved every frame is drawn into the shadow map over the cached one at its coarse level;
+// its shadow must cover the floor as the still ball's full-detail one does.
+TEST_F(SceneRender, AMovingBallThrowsTheShadowOfAStillOne) {
+    struct Case {
+        const char* what;
+        bool moving;
+    };
+    int stillShadow = 0;
+    for (const Case& c : {Case{"still, in the cached map", false}, Case{"moving, drawn each frame", true}}) {
+        SCOPED_TRACE(c.what);
+        GameObject& floor = MakeObject("Floor", glm::vec3(0.0f));
+        floor.GetNode().SetLocalScale(glm::vec3(2.0f, 1.0f, 2.0f));
+        AddMesh(floor, "Plane", kFloor);
+        floor.SetActive(true);
+        GameObject& ball = MakeObject("Ball", glm::vec3(0.0f, 1.5f, 0.0f));
+        ball.GetNode().SetLocalScale(glm::vec3(1.5f));
+        AddMesh(ball, "Sphere", kRed);
+        ball.SetActive(true);
+        AddSun({0.0f, -1.0f, 0.0f}); // straight down: the shadow is a disc under the ball
+        AddCamera({0.0f, 6.0f, -4.5f}, {0.0f, 0.0f, 0.0f});
+        Image image;
+        for (int frame = 0; frame < 4; ++frame) {
+            // Up and down by a hair: a moving caster, with the same shadow from straight above.
+            if (c.moving) ball.GetNode().SetLocalPosition({0.0f, frame % 2 ? 1.5f : 1.51f, 0.0f});
+            ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+        }
+        EXPECT_EQ(m_Render->Stats().staticShadowCasters, 0);
+        EXPECT_EQ(m_Render->Stats().shadowCasters, c.moving ? 1 : 0) << "a moving ball is drawn each frame, a still one never again";
+        const Camera* camera = Camera::Main(*m_World);
+        ASSERT_NE(camera, nullptr);
+        const glm::ivec4 open = image.At(camera->WorldToScreenPoint({1.5f, 0.0f, -1.5f}));
+        // Floor pixels around the ball's foot, darker than the open floor: the shadow's part not
+        // hidden behind the ball.
+        int shadow = 0;
+        for (float x = -0.9f; x <= 0.9f; x += 0.05f) {
+            for (float z = -0.9f; z <= 0.9f; z += 0.05f) {
+                const glm::ivec4 pixel = image.At(camera->WorldToScreenPoint({x, 0.0f, z}));
+                if (!IsRed(pixel) && Brightness(pixel) < 0.75f * Brightness(open)) ++shadow;
+            }
+        }
+        if (!c.moving) {
+            stillShadow = shadow;
+            EXPECT_GT(shadow, 100) << "the still ball's shadow shows around its foot";
+        } else {
+            EXPECT_NEAR(shadow, stillShadow, 0.06 * stillShadow) << "the coarse shadow covers what the full one did";
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SceneRender, OnlyTheFrontOfASurfaceIsDrawn) {
     // Quads face -Z: the left one towards the camera, the right one turned away from it.
     GameObject& towards = MakeObject("Towards", {-1.0f, 0.0f, 4.0f});
@@ -363,6 +414,64 @@ TEST_F(SceneRender, DifferentMeshesAndTexturesSplitBatchesAndTexturesShow) {
     const glm::ivec4 plain = image.At(camera->WorldToScreenPoint({-5.0f, 0.0f, 8.0f}));
     EXPECT_LE(ColourDistance(textured, {20, 220, 40, 255}), 3) << glm::to_string(textured);
     EXPECT_LE(ColourDistance(plain, {255, 255, 255, 255}), 1) << glm::to_string(plain);
+}
+
+// Textured and plain meshes are drawn by two programs; under the same light a white texture must
+// change nothing, in front of the other kind or behind it, opaque or blended.
+TEST_F(SceneRender, AWhiteTextureIsLitAsAPlainSurface) {
+    const std::filesystem::path root = ArtifactDir() / "content";
+    std::filesystem::create_directories(root / "textures");
+    const std::vector<uint8_t> white(8 * 8 * 4, 255);
+    ASSERT_TRUE(stbi_write_png((root / "textures" / "white.png").string().c_str(), 8, 8, 4, white.data(), 32));
+    m_Render.reset();
+    engine::RenderSettings settings;
+    settings.contentRoot = root;
+    m_Render = std::make_unique<engine::RenderSystem>(*m_World, *m_Window, settings);
+
+    struct Case {
+        const char* what;
+        bool textured;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"plain, opaque", false, 1.0f},
+        {"textured, opaque", true, 1.0f},
+        {"plain, blended", false, 0.5f},
+        {"textured, blended", true, 0.5f},
+    };
+    GameObject& floor = MakeObject("Floor", glm::vec3(0.0f));
+    floor.GetNode().SetLocalScale(glm::vec3(3.0f, 1.0f, 1.0f));
+    AddMesh(floor, "Plane", kFloor);
+    floor.SetActive(true);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        GameObject& box = MakeObject(cases[i].what, {-4.5f + 3.0f * static_cast<float>(i), 0.5f, 2.0f});
+        MeshRenderer& r = AddMesh(box, "Cube", {0.6f, 0.5f, 0.9f, cases[i].alpha});
+        if (cases[i].textured) r.texture = "white";
+        box.SetActive(true);
+    }
+    AddSun({0.0f, -1.0f, 1.2f});
+    AddCamera({0.0f, 9.0f, -3.0f}, {0.0f, 0.0f, 2.5f});
+    Image image;
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    ASSERT_NO_FATAL_FAILURE(DrawFrame(image));
+    const Camera* camera = Camera::Main(*m_World);
+    ASSERT_NE(camera, nullptr);
+    // The same points of each box's top and front faces, and of the floor in front of it (lit) and
+    // behind it (in an opaque box's shadow, seen over the box).
+    const glm::vec3 points[] = {{0.0f, 1.0f, 0.0f}, {0.2f, 0.6f, -0.5f}, {0.0f, 0.0f, -1.2f}, {0.0f, 0.0f, 1.3f}};
+    for (size_t pair = 0; pair < 2; ++pair) {
+        const float plainX = -4.5f + 6.0f * static_cast<float>(pair), texturedX = plainX + 3.0f;
+        for (const glm::vec3& p : points) {
+            SCOPED_TRACE(std::string(cases[2 * pair].what) + " against " + cases[2 * pair + 1].what + " at " + glm::to_string(p));
+            const glm::ivec4 plain = image.At(camera->WorldToScreenPoint(glm::vec3(plainX, 0.0f, 2.0f) + p));
+            const glm::ivec4 textured = image.At(camera->WorldToScreenPoint(glm::vec3(texturedX, 0.0f, 2.0f) + p));
+            EXPECT_LE(ColourDistance(plain, textured), 3) << glm::to_string(plain) << " vs " << glm::to_string(textured);
+        }
+    }
+    // Lit, not ambient only: the top face is brighter than the shadowed floor.
+    const glm::ivec4 top = image.At(camera->WorldToScreenPoint({-4.5f, 1.0f, 2.0f}));
+    const glm::ivec4 shaded = image.At(camera->WorldToScreenPoint({-4.5f, 0.0f, 3.3f}));
+    EXPECT_GT(Brightness(top), 1.2f * Brightness(shaded)) << glm::to_string(top) << " vs " << glm::to_string(shaded);
 }
 
 TEST_F(SceneRender, UnknownMeshIsReportedWithTheObjectAndDrawsNothing) {
