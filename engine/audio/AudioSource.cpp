@@ -46,6 +46,11 @@ void AudioSource::PlayOneShot(const AudioClip& clip, float volumeScale) {
     FindSystem()->StartVoice(*this, clip, pitch, volumeScale, false, true);
 }
 
+void AudioSource::Preload(std::string_view clipName) const {
+    if (clipName.empty()) return;
+    if (AudioSystem* system = FindSystem()) system->GetClip(clipName);
+}
+
 void AudioSource::Stop() {
     if (m_System) m_System->StopVoices(*this);
 }
@@ -67,6 +72,7 @@ float AudioSource::Time() const {
 }
 
 void AudioSource::OnEnable() {
+    Preload(clip);
     if (!playOnAwake || clip.empty()) return;
     // Enabled before the world has audio: the system plays it when it arrives.
     m_AwaitingSystem = FindSystem() == nullptr;

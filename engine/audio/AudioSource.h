@@ -53,6 +53,10 @@ public:
     void PlayOneShot(std::string_view clipName) { PlayOneShot(clipName, 1.0f); }
     /// As above with a clip already looked up (AudioSystem::GetClip), for sounds played often.
     void PlayOneShot(const AudioClip& clip, float volumeScale);
+    /// Reads `clipName` now, so its first play does not read the disk in the middle of a frame. The
+    /// source's own clip is read when it is enabled; components that play one-shots by name preload
+    /// theirs when they start.
+    void Preload(std::string_view clipName) const;
 
     /// True while the main clip plays (not paused, not ended).
     bool IsPlaying() const;

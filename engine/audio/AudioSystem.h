@@ -83,6 +83,8 @@ public:
 
     /// The clip called `name`, loaded on first request and kept. Never null: check IsLoaded.
     const AudioClip& GetClip(std::string_view name);
+    /// Clips asked for so far (loaded or found missing).
+    size_t ClipCount() const { return m_Clips.size(); }
     const std::filesystem::path& SoundsFolder() const { return m_SoundsFolder; }
 
     int ChannelCount() const { return static_cast<int>(m_Voices.size()); }

@@ -255,6 +255,7 @@ void PlayableDirector::BindTrack(TrackRuntime& rt) {
         AudioSource* audio = object->GetComponent<AudioSource>();
         if (!audio) return ReportUnbound(rt, "\"" + track.target + "\" has no AudioSource");
         rt.audio.Reset(audio);
+        for (const TimelineClip& c : track.clips) audio->Preload(c.clip);
         break;
     }
     case TimelineTrackType::Signal: {

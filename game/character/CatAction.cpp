@@ -16,6 +16,10 @@ void CatAction::Start() {
     m_Trigger = engine::Animator::StringToHash(m_TriggerName);
 }
 
+void CatAction::Preload(std::string_view clip) const {
+    if (const engine::AudioSource* voice = m_Voice.Get()) voice->Preload(clip);
+}
+
 bool CatAction::Pressed() const {
     const engine::Input* input = GetWorld().Service<engine::Input>();
     if (!input || !input->GetButtonDown(m_Button)) return false;

@@ -35,6 +35,8 @@ protected:
     bool Begin(float cooldown);
     /// Sets the animator's trigger and plays `clip` once on the AudioSource (when there are both).
     void Show(std::string_view clip, float volume);
+    /// Reads `clip` on the AudioSource's system now rather than at the first action.
+    void Preload(std::string_view clip) const;
 
 private:
     engine::ButtonId m_Button;

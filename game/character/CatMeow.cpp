@@ -11,6 +11,11 @@
 
 namespace game {
 
+void CatMeow::Start() {
+    CatAction::Start();
+    for (const std::string& clip : Clips) Preload(clip);
+}
+
 void CatMeow::Update() {
     if (Pressed()) TryMeow();
 }

@@ -36,6 +36,7 @@ public:
     int LastClip() const { return m_Last; }
     int Meows() const { return m_Count; }
 
+    void Start() override;
     void Update() override;
 
 private:

@@ -22,6 +22,11 @@ CatPawSwipe::CatPawSwipe() : CatAction(engine::Input::SwipeButton, "Swipe") {
 
 void CatPawSwipe::OnDisable() { m_StrikePending = false; }
 
+void CatPawSwipe::Start() {
+    CatAction::Start();
+    Preload(Clip);
+}
+
 void CatPawSwipe::Update() {
     if (m_StrikePending && GetWorld().GetClock().Time() >= m_StrikeAt) {
         m_StrikePending = false;

@@ -47,6 +47,7 @@ public:
     /// How many bodies the last swipe's paw knocked.
     int LastHits() const { return m_LastHits; }
 
+    void Start() override;
     void Update() override;
     void OnDisable() override;
 

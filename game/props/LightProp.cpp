@@ -14,6 +14,7 @@ namespace game {
 void LightProp::Start() {
     m_Body.Reset(GetGameObject().GetComponent<engine::Rigidbody>());
     m_Sound.Reset(GetGameObject().GetComponent<engine::AudioSource>());
+    if (const engine::AudioSource* sound = m_Sound.Get()) sound->Preload(LandingClip);
     if (!m_Body) engine::Log::Error("LightProp: no Rigidbody on this object; it makes no landing sound", this);
 }
 

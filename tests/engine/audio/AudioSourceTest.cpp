@@ -136,6 +136,27 @@ TEST_P(AudioSourceTest, PlaysForTheClipLengthThenStops) {
     }
 }
 
+TEST_P(AudioSourceTest, ASourcesClipIsReadWhenItIsEnabledNotAtItsFirstPlay) {
+    AudioSystem& audio = StartAudio();
+    const size_t before = audio.ClipCount();
+    // As a scene file makes it: the fields set before the object goes live.
+    GameObject& o = m_World.BaseScene().CreateObject("Speaker");
+    o.SetActive(false);
+    AudioSource& s = o.AddComponent<AudioSource>();
+    s.clip = "one";
+    s.playOnAwake = false;
+    EXPECT_EQ(audio.ClipCount(), before);
+    o.SetActive(true);
+    EXPECT_EQ(audio.ClipCount(), before + 1) << "enabled, the source's clip should be read";
+    EXPECT_FALSE(s.IsPlaying()) << "read, not played";
+    s.PlayOneShot("half");
+    EXPECT_EQ(audio.ClipCount(), before + 2) << "a one-shot nobody preloaded is read when it plays";
+    s.Preload("eighth");
+    s.Play();
+    EXPECT_TRUE(s.IsPlaying());
+    EXPECT_EQ(audio.ClipCount(), before + 3) << "playing the preloaded clip reads nothing more";
+}
+
 TEST_P(AudioSourceTest, PlayAgainRestartsFromTheStart) {
     StartAudio();
     AudioSource& s = Source("one");

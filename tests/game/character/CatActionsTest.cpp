@@ -2,6 +2,7 @@
 // physics: the HUD buttons and the keys, which meows it picks and how often, who turns to look, and
 // light props knocked off a table.
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Node.h"
 #include "engine/ik/LookAtIK.h"
@@ -223,4 +224,23 @@ TEST(CatActions, EveryLightPropBattedOffAWorktopLandsOnceAndLiesStill) {
         EXPECT_LT(glm::length(body.Velocity()), 0.02f) << "at rest";
         EXPECT_LT(glm::length(body.AngularVelocity()), 0.05f) << "at rest";
     }
+}
+
+TEST(CatActions, TheCatsSoundsAreReadBeforeItFirstMeowsOrSwipes) {
+    // Read at its first use, a sound comes off the disk in the middle of a frame: a hitch just as the
+    // player presses the button.
+    HouseLevel h(kFishLevel);
+    auto* audio = h.world.Service<engine::AudioSystem>();
+    ASSERT_NE(audio, nullptr);
+    auto& meow = h.Get<game::CatMeow>("Characters/Cat");
+    auto& swipe = h.Get<game::CatPawSwipe>("Characters/Cat");
+    const size_t before = audio->ClipCount();
+    for (int i = 0; i < 6; ++i) {
+        PressKey(h, engine::KeyCode::M);
+        PressKey(h, engine::KeyCode::E);
+        h.Seconds(1.5);
+    }
+    ASSERT_GE(meow.Meows(), 4) << "every meow should have had its turn";
+    ASSERT_GE(swipe.Swipes(), 4);
+    EXPECT_EQ(audio->ClipCount(), before) << "a sound was read only when it was first played";
 }
