@@ -212,9 +212,9 @@ private:
         float elapsed = 0.0f, duration = 0.0f;
         float weight = 1.0f;
         bool needsEnter = true;
+        int eventCount = 0;  // before the events, with what every evaluation reads: most frames queue none
         Request request;
         std::array<Event, 8> events;
-        int eventCount = 0;
     };
     struct Parameter {
         int hash = 0;

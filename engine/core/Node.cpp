@@ -8,11 +8,17 @@ namespace engine {
 
 // A node is only ever clean below clean ancestors (LocalToWorld cleans the parent chain first), so a
 // dirty node's whole subtree is dirty already and the walk stops there: setting a moving node again
-// before it is read costs nothing, and a walk only ever visits clean nodes.
+// before it is read costs nothing. A clean child is in its parent's list of children cleaned since the
+// parent was marked, so the walk visits clean nodes only, never the dirty children beside them (a
+// character's root moved every frame would otherwise read every node of the character).
 void Node::MarkDirty() {
     if (m_Dirty) return;
     m_Dirty = true;
-    for (Node* child : m_Children) child->MarkDirty();
+    for (Node* child : m_CleanChildren) {
+        child->m_Listed = false;
+        child->MarkDirty();
+    }
+    m_CleanChildren.clear();
 }
 
 void Node::SetLocalPosition(const glm::vec3& p) {
@@ -54,6 +60,10 @@ const glm::mat4& Node::LocalToWorld() const {
         }
         m_WorldPosition = glm::vec3(m_LocalToWorld[3]);
         m_Dirty = false;
+        if (m_Parent && !m_Listed) {
+            m_Parent->m_CleanChildren.push_back(const_cast<Node*>(this));
+            m_Listed = true;
+        }
     }
     return m_LocalToWorld;
 }
@@ -169,10 +179,21 @@ Node* Node::Find(std::string_view path) const {
 
 void Node::DetachFromParent() {
     if (!m_Parent) return;
+    if (m_Listed) {
+        auto& listed = m_Parent->m_CleanChildren;
+        listed.erase(std::find(listed.begin(), listed.end(), this));
+        m_Listed = false;
+    }
     auto& siblings = m_Parent->m_Children;
     // From the back: teardown takes the last child first, which keeps unloading a wide tree linear.
     if (auto it = std::find(siblings.rbegin(), siblings.rend(), this); it != siblings.rend()) siblings.erase(std::next(it).base());
     m_Parent = nullptr;
+}
+
+void Node::ForgetLinks() {
+    m_Children.clear();
+    m_CleanChildren.clear();
+    m_Listed = false;
 }
 
 bool Node::SetParent(Node* parent, bool worldPositionStays) {

@@ -81,18 +81,26 @@ private:
     friend class World;
     void MarkDirty();
     void DetachFromParent();
+    /// Forgets the links to children and parent without touching either (the objects go together).
+    void ForgetLinks();
 
+    // What an animated joint has written every frame comes first, next to the flag the write reads:
+    // a herd's animation writes thousands of nodes a frame, and most of those writes are cache misses.
+    glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 m_LocalPosition{0.0f};
+    mutable bool m_Dirty = true;
+    glm::vec3 m_LocalScale{1.0f};
     GameObject* m_Owner;
     Node* m_Parent = nullptr;
     std::vector<Node*> m_Children;
-    glm::vec3 m_LocalPosition{0.0f};
-    glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 m_LocalScale{1.0f};
+    // The children made clean since this node was last marked dirty (each listed once, flagged by
+    // m_Listed): marking walks these alone, not every child, most of which are dirty already.
+    mutable std::vector<Node*> m_CleanChildren;
+    mutable bool m_Listed = false;  // in the parent's m_CleanChildren
     mutable glm::mat4 m_LocalToWorld{1.0f};
     mutable glm::vec3 m_WorldPosition{0.0f};
     mutable glm::quat m_WorldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 m_WorldScale{1.0f}; // the product of the local scales up to the root
-    mutable bool m_Dirty = true;
 };
 
 } // namespace engine

@@ -41,6 +41,7 @@ Object::~Object() {
     slot.object = nullptr;
     ++slot.generation;
     table.freeSlots.push_back(m_HandleIndex);
+    ++s_DestroyedCount;
 }
 
 Object* Object::Lookup(uint32_t index, uint32_t generation) {

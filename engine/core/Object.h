@@ -19,6 +19,9 @@ public:
 
     /// Resolves a handle; null when the slot was freed or reused since.
     static Object* Lookup(uint32_t index, uint32_t generation);
+    /// How many objects have been destroyed so far: while it is unchanged, every object that was live is
+    /// still live, so a reference may keep the pointer it resolved instead of asking the table again.
+    static uint64_t DestroyedCount() { return s_DestroyedCount; }
 
 protected:
     Object();
@@ -29,6 +32,7 @@ private:
     uint32_t m_HandleIndex = 0;
     uint32_t m_HandleGeneration = 0;
     bool m_DestroyPending = false;
+    static inline uint64_t s_DestroyedCount = 0;
 };
 
 } // namespace engine

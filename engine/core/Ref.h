@@ -5,6 +5,9 @@
 
 namespace engine {
 
+/// Holds the target's handle and the pointer it last resolved to: the handle table is asked again only
+/// after some object has been destroyed since, so a reference read every frame touches no table slot
+/// (its cache line) while nothing is destroyed.
 template <class T>
 class Ref {
 public:
@@ -23,10 +26,19 @@ public:
             m_Index = 0;
             m_Generation = 0;
         }
+        m_Target = target;
+        m_Checked = Object::DestroyedCount();
     }
 
     /// The live target, or null when none was set or it has been destroyed.
-    T* Get() const { return static_cast<T*>(Object::Lookup(m_Index, m_Generation)); }
+    T* Get() const {
+        const uint64_t destroyed = Object::DestroyedCount();
+        if (m_Checked != destroyed) {
+            m_Target = static_cast<T*>(Object::Lookup(m_Index, m_Generation));
+            m_Checked = destroyed;
+        }
+        return m_Target;
+    }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
@@ -41,6 +53,8 @@ public:
 private:
     uint32_t m_Index = 0;
     uint32_t m_Generation = 0;
+    mutable T* m_Target = nullptr;
+    mutable uint64_t m_Checked = 0;  // DestroyedCount when m_Target was resolved
 };
 
 } // namespace engine

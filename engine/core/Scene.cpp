@@ -7,7 +7,7 @@ namespace engine {
 
 Scene::~Scene() {
     // Objects left here are deleted without lifecycle calls (the world has run those already).
-    for (auto& object : m_Objects) object->m_Node.m_Children.clear();
+    for (auto& object : m_Objects) object->m_Node.ForgetLinks();
     m_Roots.clear();
     m_Objects.clear();
 }
@@ -48,7 +48,7 @@ void Scene::DeleteUnbuilt(const std::vector<GameObject*>& objects) {
     }
     std::erase_if(m_Roots, [&](GameObject* o) { return doomed.count(o) != 0; });
     for (GameObject* o : objects)
-        if (doomed.count(o)) o->m_Node.m_Children.clear();
+        if (doomed.count(o)) o->m_Node.ForgetLinks();
     std::erase_if(m_Objects, [&](const std::unique_ptr<GameObject>& o) { return doomed.count(o.get()) != 0; });
     // The survivors moved up: write down their places again.
     for (size_t i = 0; i < m_Roots.size(); ++i) m_Roots[i]->m_RootIndex = i;

@@ -1,6 +1,8 @@
 #include "engine/core/World.h"
+#include "tests/support/AllocationCounter.h"
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <functional>
 #include <random>
 
 using engine::GameObject;
@@ -86,6 +88,77 @@ TEST(NodeTree, MovingAParentTwiceBeforeAnyReadStillMovesADeepSubtree) {
     middle.GetNode().SetParent(&other.GetNode(), false);
     other.GetNode().SetLocalPosition({0, 20, 0});
     EXPECT_EQ(leaf.GetNode().Position(), glm::vec3(0, 21, 2));
+}
+
+// A parent remembers which of its children were made clean, and marking it dirty walks those alone. A
+// child that leaves, however it leaves, must drop off that list: the parent's next move must neither
+// reach it (a destroyed child would be read after it was freed) nor miss the children that stay.
+TEST(NodeTree, AChildLeavingAParentIsNoLongerReachedByTheParentsMoves) {
+    struct Case {
+        const char* name;
+        std::function<void(World&, GameObject& leaving, GameObject& elsewhere)> leave;
+        bool destroyed;
+    };
+    const Case cases[] = {
+        {"destroyed", [](World& w, GameObject& leaving, GameObject&) { w.Destroy(&leaving); }, true},
+        {"moved under another parent, keeping its world placement",
+         [](World&, GameObject& leaving, GameObject& elsewhere) { leaving.GetNode().SetParent(&elsewhere.GetNode(), true); }, false},
+        {"moved under another parent, keeping its local placement",
+         [](World&, GameObject& leaving, GameObject& elsewhere) { leaving.GetNode().SetParent(&elsewhere.GetNode(), false); }, false},
+        {"made a root", [](World&, GameObject& leaving, GameObject&) { leaving.GetNode().SetParent(nullptr, true); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        engine::Scene& scene = world.BaseScene();
+        GameObject& parent = scene.CreateObject("Parent");
+        GameObject& stays = scene.CreateObject("Stays", &parent);
+        GameObject& leaving = scene.CreateObject("Leaving", &parent);
+        GameObject& grandchild = scene.CreateObject("Grandchild", &leaving);
+        GameObject& elsewhere = scene.CreateObject("Elsewhere");
+        elsewhere.GetNode().SetLocalPosition({0, 0, 9});
+        stays.GetNode().SetLocalPosition({1, 0, 0});
+        leaving.GetNode().SetLocalPosition({0, 2, 0});
+        grandchild.GetNode().SetLocalPosition({0, 0, 3});
+        // Everything read, so everything is clean and listed with its parent.
+        (void)stays.GetNode().Position();
+        (void)grandchild.GetNode().Position();
+        c.leave(world, leaving, elsewhere);
+        world.Frame(1.0 / 60.0);
+        std::vector<GameObject*> left{&parent, &stays, &elsewhere};
+        if (!c.destroyed) {
+            left.push_back(&leaving);
+            left.push_back(&grandchild);
+            (void)grandchild.GetNode().Position();
+        }
+        for (int move = 0; move < 3; ++move) {
+            parent.GetNode().SetLocalPosition({10.0f * static_cast<float>(move + 1), 0, 0});
+            ExpectCachedMatchesComposed(left, "move " + std::to_string(move));
+        }
+        if (!c.destroyed) {
+            elsewhere.GetNode().SetLocalRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
+            ExpectCachedMatchesComposed(left, "turning the other parent");
+        }
+    }
+}
+
+// A child moved and read every frame under a parent that never moves is cleaned again and again: it is
+// listed with its parent once, not once per frame (which would allocate and grow without end).
+TEST(NodeTree, AChildCleanedEveryFrameUnderAStillParentAllocatesNothing) {
+    if (!testing_support::CountingAvailable()) GTEST_SKIP() << "allocations are not counted in this build";
+    World world;
+    GameObject& parent = world.BaseScene().CreateObject("Parent");
+    GameObject& child = world.BaseScene().CreateObject("Child", &parent);
+    GameObject& grandchild = world.BaseScene().CreateObject("Grandchild", &child);
+    auto frame = [&](int i) {
+        child.GetNode().SetLocalPosition({0, 0.01f * static_cast<float>(i), 0});
+        (void)grandchild.GetNode().Position();
+    };
+    frame(0);
+    const testing_support::CountAllocations counting;
+    for (int i = 1; i <= 1000; ++i) frame(i);
+    EXPECT_EQ(counting.NewCount(), 0);
+    EXPECT_LT(glm::distance(grandchild.GetNode().Position(), glm::vec3(0, 10.0f, 0)), 1e-4f);
 }
 
 // Objects find their place in the scene's lists without a search; taking any of them out, in any
