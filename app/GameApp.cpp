@@ -3,6 +3,7 @@
 #include "app/SoakRun.h"
 #include "game/progression/MissionShortcuts.h"
 #include "game/progression/PlayerSettings.h"
+#include "game/scenes/BuildSettings.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputScript.h"
@@ -60,14 +61,13 @@ void PrintTrace(engine::World& world, const std::vector<std::string>& paths, dou
 
 // The scene a run opens on top of the base scene when --scene names none ("startScene" of the build
 // settings; empty when the base scene loads the first one itself).
-std::string StartSceneOf(const fs::path& contentRoot) {
-    nlohmann::json settings;
-    std::string error;
-    if (!fs::exists(contentRoot / "settings.json")) return {};
-    if (!engine::ReadJsonFile(contentRoot / "settings.json", "settings.json", settings, error)) {
-        engine::Log::Error(error);
+std::string StartSceneOf(const game::BuildSettings& build) {
+    if (build.Missing()) return {};
+    if (!build.Problem().empty()) {
+        engine::Log::Error(build.Problem());
         return {};
     }
+    const nlohmann::json& settings = build.Document();
     if (!settings.is_object() || !settings.contains("startScene")) return {};
     if (!settings["startScene"].is_string()) {
         engine::Log::Error("settings.json: \"startScene\" must be the name of a scene");
@@ -158,6 +158,7 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
     window.AddEventHook(pads);
     const std::vector<std::string> traced = SplitList(options.trace);
     double runTime = 0.0, nextTrace = 0.0;
+    bool shotTaken = false, shotFailed = false;
     for (long frame = 0; !window.QuitRequested(); ++frame) {
         if (options.frames && frame >= *options.frames) break;
         if (options.seconds && runTime >= *options.seconds) break;
@@ -178,10 +179,17 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
             PrintTrace(session.World(), traced, runTime);
             nextTrace += 1.0;
         }
-        bool last = (options.frames && frame + 1 >= *options.frames) || (options.seconds && runTime >= *options.seconds);
-        if (last && !options.screenshot.empty()) {
+        // The last frame, whatever ends the run (its length, the script's quit, the game's exit
+        // button, the window closed), is the one the screenshot keeps.
+        const bool last = (options.frames && frame + 1 >= *options.frames) || (options.seconds && runTime >= *options.seconds) ||
+                          (script && script->QuitRequested()) || engine::QuitRequested() || window.QuitRequested();
+        if (last && !options.screenshot.empty() && !shotTaken) {
+            shotTaken = true;
             std::string error;
-            if (!window.SaveScreenshot(options.screenshot, error)) std::fprintf(stderr, "purrvale: --screenshot: %s\n", error.c_str());
+            if (!window.SaveScreenshot(options.screenshot, error)) {
+                std::fprintf(stderr, "purrvale: --screenshot: %s\n", error.c_str());
+                shotFailed = true;
+            }
         }
         window.Present();
         // What the frame cost before the pacer's wait: the automatic render scale follows it.
@@ -192,7 +200,12 @@ int RunWindowed(const Options& options, engine::Window& window, GameSession& ses
     window.RemoveEventHook(pads);
     // Scenes go while the renderer their components registered with is still there.
     session.World().DestroyAllScenes();
-    return 0;
+    if (!options.screenshot.empty() && !shotTaken) {
+        std::fprintf(stderr, "purrvale: --screenshot: the run ended before it drew a frame, so %s is not written\n",
+                     options.screenshot.c_str());
+        return 1;
+    }
+    return shotFailed ? 1 : 0;
 }
 
 } // namespace
@@ -245,7 +258,7 @@ int RunGame(const Options& options, const char* argv0) {
     GameSession session(settings);
     if (!session.LoadBase()) return 1;
     session.Ui().SetSafeAreaInsets(glm::vec4(options.safeArea[0], options.safeArea[1], options.safeArea[2], options.safeArea[3]));
-    const std::string startScene = options.scene.empty() ? StartSceneOf(settings.contentRoot) : options.scene;
+    const std::string startScene = options.scene.empty() ? StartSceneOf(session.BuildSettings()) : options.scene;
     if (!startScene.empty()) {
         engine::Scene* scene = session.Scenes().LoadScene(startScene);
         if (!scene) return 1;

@@ -8,6 +8,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/progression/PlayerSettings.h"
 #include "game/progression/SavedProgress.h"
+#include "game/scenes/BuildSettings.h"
 #include <system_error>
 
 namespace app {
@@ -33,6 +34,9 @@ void LogFromPrefs(int level, const std::string& message) {
 GameSession::GameSession(const SessionSettings& settings) : m_Settings(settings) {
     engine::SetUrlOpening(!settings.headless);
     m_World.SetService<engine::Input>(&m_Input);
+    // Read once per run: the start scene, the menu's addresses and the advertising all take theirs from it.
+    m_BuildSettings = std::make_unique<game::BuildSettings>(game::BuildSettings::Read(settings.contentRoot));
+    m_World.SetService<game::BuildSettings>(m_BuildSettings.get());
     m_Prefs = std::make_unique<engine::PreferenceStore>(LogFromPrefs);
     if (!settings.dataDir.empty()) {
         m_Prefs->Open(settings.dataDir);
@@ -67,6 +71,7 @@ GameSession::~GameSession() {
     m_World.DestroyAllScenes();
     if (m_Prefs) m_Prefs->Flush();
     m_World.SetService<game::PlayerSettings>(nullptr);
+    m_World.SetService<game::BuildSettings>(nullptr);
 }
 
 bool GameSession::LoadBase() {

@@ -17,6 +17,7 @@ class EngineSystems;
 } // namespace engine
 
 namespace game {
+class BuildSettings;
 class PlayerSettings;
 }
 
@@ -43,6 +44,8 @@ public:
     engine::AudioSystem& Audio();
     engine::HttpClient& Http() { return *m_Http; }
     game::PlayerSettings& PlayerSettings() { return *m_PlayerSettings; }
+    /// content/settings.json as read once when the session started (also the world's service).
+    const game::BuildSettings& BuildSettings() const { return *m_BuildSettings; }
     const SessionSettings& Settings() const { return m_Settings; }
 
     /// Loads the base scene ("Base") if the content has one; false when its file is bad.
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<engine::EngineSystems> m_Engine;
     std::unique_ptr<engine::HttpClient> m_Http;
     std::unique_ptr<game::PlayerSettings> m_PlayerSettings;
+    std::unique_ptr<game::BuildSettings> m_BuildSettings;
     std::vector<std::unique_ptr<engine::System>> m_Systems;
 };
 

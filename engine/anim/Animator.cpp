@@ -59,6 +59,11 @@ void Animator::SetController(std::string name) {
     m_RebindPending = true;
 }
 
+void Animator::ControllerFieldRead() {
+    // The name is compared here, when it is written, so that the per-use binding check compares none.
+    if (m_ControllerName != m_BoundName) m_RebindPending = true;
+}
+
 bool Animator::HasController() const { return EnsureBoundConst(); }
 
 void Animator::Rebind() { m_RebindPending = true; }
@@ -71,7 +76,8 @@ void Animator::SetApplyRootMotion(bool apply) {
 
 bool Animator::EnsureBound() {
     // Never while evaluating: behaviours and root-motion handlers must not pull the buffers from under it.
-    if (m_Evaluating || (m_BindTried && !m_RebindPending && m_BoundName == m_ControllerName)) return m_Controller != nullptr;
+    // Every change of the name sets m_RebindPending (SetController, the field's read), so no name is compared here.
+    if (m_Evaluating || (m_BindTried && !m_RebindPending)) return m_Controller != nullptr;
     Bind();
     return m_Controller != nullptr;
 }
@@ -857,7 +863,7 @@ void Animator::ApplyBuiltinRootMotion() {
 // ---------------------------------------------------------------- registration
 
 void Animator::Describe(TypeBuilder<Animator>& type) {
-    type.Field("controller", &Animator::m_ControllerName);
+    type.Field("controller", &Animator::m_ControllerName, &Animator::ControllerFieldRead);
     type.Field("applyRootMotion", &Animator::m_ApplyRootMotion);
     type.Field("speed", &Animator::m_Speed);
     type.Field("updateMode", &Animator::m_UpdateMode);

@@ -225,6 +225,8 @@ private:
     };
 
     bool EnsureBound();
+    /// After the loader wrote the "controller" field: rebind at the next use if the name changed.
+    void ControllerFieldRead();
     void Bind();
     void Unbind();
     void ResetRuntime();
@@ -289,7 +291,7 @@ private:
     AnimationSystem* m_System = nullptr;
     int m_SystemSlot = -1;
     const AnimatorController* m_Controller = nullptr;
-    std::string m_BoundName;
+    std::string m_BoundName;  // the name last bound, to tell a real change from a rewrite of the same name
     bool m_BindTried = false;
     bool m_RebindPending = false;
     bool m_RestartPending = false;  // applyRootMotion changed: restart with exit calls

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/data/ContentFile.h"
 #include "engine/data/SceneManager.h"
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -177,9 +178,11 @@ void AudioSystem::Load(AudioClip& clip) {
     std::error_code ec;
     const std::filesystem::path wav = m_SoundsFolder / (clip.m_Name + ".wav");
     const std::filesystem::path ogg = m_SoundsFolder / (clip.m_Name + ".ogg");
-    if (std::filesystem::is_regular_file(wav, ec)) {
+    // Whatever stands at the name is read (a pipe or a device is refused there, by name), so that
+    // one that is not a file is reported as such rather than as missing.
+    if (std::filesystem::exists(wav, ec)) {
         clip.m_File = wav;
-    } else if (std::filesystem::is_regular_file(ogg, ec)) {
+    } else if (std::filesystem::exists(ogg, ec)) {
         clip.m_File = ogg;
     } else {
         clip.m_File = wav;
@@ -187,9 +190,14 @@ void AudioSystem::Load(AudioClip& clip) {
         return;
     }
 
+    // Read once: the same bytes give the length and, with a device, the decoded sound.
+    std::string bytes, error;
+    if (!ReadContentFile(clip.m_File, bytes, error, SoundFileInfo::kMaxBytes)) {
+        Log::Warning("audio: sound file " + clip.m_File.string() + " cannot be read (" + error + ")");
+        return;
+    }
     SoundFileInfo info;
-    std::string error;
-    if (!SoundFileInfo::Read(clip.m_File, info, error)) {
+    if (!SoundFileInfo::Parse(bytes, info, error)) {
         Log::Warning("audio: sound file " + clip.m_File.string() + " " + error);
         return;
     }
@@ -203,7 +211,7 @@ void AudioSystem::Load(AudioClip& clip) {
     clip.m_Length = static_cast<float>(info.Seconds());
 
     if (m_Device) {
-        clip.m_Chunk = Mix_LoadWAV(clip.m_File.string().c_str());
+        clip.m_Chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
         if (!clip.m_Chunk) {
             Log::Warning("audio: sound file " + clip.m_File.string() + " cannot be decoded: " + Mix_GetError());
             return;

@@ -1,8 +1,10 @@
 #include "engine/audio/SoundFileInfo.h"
+#include "engine/data/ContentFile.h"
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
+#include <limits>
+#include <string_view>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -21,9 +23,10 @@ uint32_t U32(const uint8_t* p) {
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool ReadWav(std::ifstream& in, uint64_t fileSize, SoundFileInfo& info, std::string& error) {
-    std::array<uint8_t, 12> riff{};
-    if (!in.read(reinterpret_cast<char*>(riff.data()), riff.size()) || std::memcmp(riff.data() + 8, "WAVE", 4) != 0) {
+bool ReadWav(std::string_view bytes, SoundFileInfo& info, std::string& error) {
+    const auto* file = reinterpret_cast<const uint8_t*>(bytes.data());
+    const uint64_t fileSize = bytes.size();
+    if (fileSize < 12 || std::memcmp(file + 8, "WAVE", 4) != 0) {
         error = "not a WAV file (no RIFF/WAVE header)";
         return false;
     }
@@ -35,22 +38,21 @@ bool ReadWav(std::ifstream& in, uint64_t fileSize, SoundFileInfo& info, std::str
     // Chunks may come in any order and unknown ones (LIST, cue, ...) are skipped; chunk sizes are padded to
     // an even number of bytes.
     while (pos + 8 <= fileSize) {
-        std::array<uint8_t, 8> head{};
-        in.seekg(static_cast<std::streamoff>(pos));
-        if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) break;
-        const uint64_t size = U32(head.data() + 4);
+        const uint8_t* head = file + pos;
+        const uint64_t size = U32(head + 4);
         const uint64_t body = pos + 8;
-        if (std::memcmp(head.data(), "fmt ", 4) == 0) {
+        if (std::memcmp(head, "fmt ", 4) == 0) {
             if (size < 16) {
                 error = "WAV format chunk is too short";
                 return false;
             }
             std::array<uint8_t, 26> fmt{};
-            const auto want = static_cast<std::streamsize>(std::min<uint64_t>(size, fmt.size()));
-            if (!in.read(reinterpret_cast<char*>(fmt.data()), want)) {
+            const uint64_t want = std::min<uint64_t>(size, fmt.size());
+            if (want > fileSize - body) {
                 error = "WAV format chunk is cut short";
                 return false;
             }
+            std::memcpy(fmt.data(), file + body, want);
             formatTag = U16(fmt.data());
             info.channels = U16(fmt.data() + 2);
             info.sampleRate = static_cast<int>(U32(fmt.data() + 4));
@@ -59,10 +61,9 @@ bool ReadWav(std::ifstream& in, uint64_t fileSize, SoundFileInfo& info, std::str
             // The extensible layout keeps the real encoding in the first two bytes of its sub-format id.
             if (formatTag == kFormatExtensible && size >= 26) formatTag = U16(fmt.data() + 24);
             haveFormat = true;
-        } else if (std::memcmp(head.data(), "fact", 4) == 0 && size >= 4) {
-            std::array<uint8_t, 4> n{};
-            if (in.read(reinterpret_cast<char*>(n.data()), n.size())) factFrames = U32(n.data());
-        } else if (std::memcmp(head.data(), "data", 4) == 0) {
+        } else if (std::memcmp(head, "fact", 4) == 0 && size >= 4) {
+            if (fileSize - body >= 4) factFrames = U32(file + body);
+        } else if (std::memcmp(head, "data", 4) == 0) {
             dataOffset = body;
             // Writers that stream sometimes leave the size unset (0 or all ones): take what the file holds.
             const uint64_t available = fileSize > body ? fileSize - body : 0;
@@ -100,9 +101,14 @@ bool ReadWav(std::ifstream& in, uint64_t fileSize, SoundFileInfo& info, std::str
     return false;
 }
 
-bool ReadOgg(const std::filesystem::path& file, SoundFileInfo& info, std::string& error) {
+bool ReadOgg(std::string_view bytes, SoundFileInfo& info, std::string& error) {
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        error = "is too large for an Ogg Vorbis stream";
+        return false;
+    }
     int code = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_filename(file.string().c_str(), &code, nullptr);
+    stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &code, nullptr);
     if (!vorbis) {
         error = "not a readable Ogg Vorbis stream (decoder error " + std::to_string(code) + ")";
         return false;
@@ -124,28 +130,22 @@ bool ReadOgg(const std::filesystem::path& file, SoundFileInfo& info, std::string
 
 bool SoundFileInfo::Read(const std::filesystem::path& file, SoundFileInfo& info, std::string& error) {
     info = SoundFileInfo{};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
+    std::string bytes, why;
+    if (!ReadContentFile(file, bytes, why, kMaxBytes)) {
+        error = "cannot be read (" + why + ")";
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const auto end = in.tellg();
-    const uint64_t fileSize = end > 0 ? static_cast<uint64_t>(end) : 0;
-    in.seekg(0);
-    std::array<char, 4> magic{};
-    if (fileSize < 12 || !in.read(magic.data(), magic.size())) {
+    return Parse(bytes, info, error);
+}
+
+bool SoundFileInfo::Parse(std::string_view bytes, SoundFileInfo& info, std::string& error) {
+    info = SoundFileInfo{};
+    if (bytes.size() < 12) {
         error = "is too short to be a sound file";
         return false;
     }
-    if (std::memcmp(magic.data(), "RIFF", 4) == 0) {
-        in.seekg(0);
-        return ReadWav(in, fileSize, info, error);
-    }
-    if (std::memcmp(magic.data(), "OggS", 4) == 0) {
-        in.close();
-        return ReadOgg(file, info, error);
-    }
+    if (bytes.substr(0, 4) == "RIFF") return ReadWav(bytes, info, error);
+    if (bytes.substr(0, 4) == "OggS") return ReadOgg(bytes, info, error);
     error = "is neither a WAV nor an Ogg file";
     return false;
 }

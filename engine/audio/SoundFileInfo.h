@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -20,7 +21,12 @@ struct SoundFileInfo {
 
     /// Reads `file`, a WAV (PCM, float, or any encoding with a "fact" frame count) or an Ogg Vorbis file
     /// (chosen by the file's first bytes, not its name). False with `error` saying what is wrong.
+    /// Only a regular file of at most kMaxBytes is read: a pipe or a device in its place is an error.
     static bool Read(const std::filesystem::path& file, SoundFileInfo& info, std::string& error);
+    /// The same for the bytes of a whole sound file.
+    static bool Parse(std::string_view bytes, SoundFileInfo& info, std::string& error);
+
+    static constexpr std::uintmax_t kMaxBytes = std::uintmax_t(256) << 20;
 };
 
 } // namespace engine

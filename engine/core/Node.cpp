@@ -180,8 +180,9 @@ Node* Node::Find(std::string_view path) const {
 void Node::DetachFromParent() {
     if (!m_Parent) return;
     if (m_Listed) {
+        // From the back too, and only what is there: erasing a missing entry's end() would corrupt it.
         auto& listed = m_Parent->m_CleanChildren;
-        listed.erase(std::find(listed.begin(), listed.end(), this));
+        if (auto it = std::find(listed.rbegin(), listed.rend(), this); it != listed.rend()) listed.erase(std::next(it).base());
         m_Listed = false;
     }
     auto& siblings = m_Parent->m_Children;

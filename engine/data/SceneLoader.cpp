@@ -3,15 +3,13 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/World.h"
 #include "engine/core/reflect/Registry.h"
+#include "engine/data/ContentFile.h"
 #include "engine/data/FieldCodecs.h"
-#include "engine/prefs/AtomicFile.h"
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 namespace engine {
 
@@ -96,29 +94,9 @@ bool ParseJsonText(std::string_view text, std::string_view label, nlohmann::json
 }
 
 bool ReadJsonFile(const fs::path& file, std::string_view label, nlohmann::json& out, std::string& error) {
-    // Only a regular file of a sane size: opening a pipe waits for a writer, a device never ends.
-    constexpr std::uintmax_t kMaxBytes = 256u << 20;
-    std::string text;
-    int readError = 0;
-    switch (AtomicFile::ReadAll(file, text, readError, kMaxBytes)) {
-    case AtomicFile::ReadStatus::Read:
-        return ParseJsonText(text, label, out, error);
-    case AtomicFile::ReadStatus::NotAFile:
-        error = std::string(label) + ": cannot be read (not a regular file)";
-        return false;
-    case AtomicFile::ReadStatus::TooLarge:
-        error = std::string(label) + ": cannot be read (larger than " + std::to_string(kMaxBytes >> 20) + " MiB)";
-        return false;
-    case AtomicFile::ReadStatus::Failed:
-        if (readError == EISDIR) {
-            error = std::string(label) + ": cannot be read (not a regular file)";
-            return false;
-        }
-        break;
-    case AtomicFile::ReadStatus::Missing:
-        break;
-    }
-    error = std::string(label) + ": cannot be read (missing or not accessible)";
+    std::string text, why;
+    if (ReadContentFile(file, text, why)) return ParseJsonText(text, label, out, error);
+    error = std::string(label) + ": cannot be read (" + why + ")";
     return false;
 }
 

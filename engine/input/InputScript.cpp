@@ -1,12 +1,11 @@
 #include "engine/input/InputScript.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/ContentFile.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -96,18 +95,12 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open input script '" + path + "'";
+    std::string text, why;
+    if (!ReadContentFile(path, text, why)) {
+        error = "cannot read input script '" + path + "' (" + why + ")";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        error = "cannot read input script '" + path + "'";
-        return std::nullopt;
-    }
-    return Parse(text.str(), path, error);
+    return Parse(text, path, error);
 }
 
 bool InputScript::ParseLine(std::string_view line, int lineNumber, Command& out, std::string& error) {

@@ -1,8 +1,7 @@
 #include "engine/render/Font.h"
+#include "engine/data/ContentFile.h"
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <stb/stb_truetype.h>
 
 namespace engine {
@@ -29,11 +28,28 @@ constexpr float kRasterSizes[2] = {32.0f, 80.0f};
 constexpr float kLargeFrom = 40.0f;
 constexpr int kWhiteRows = 4; // a white block at the atlas's top left, for solid shapes
 
-bool ReadFile(const std::filesystem::path& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out.empty();
+constexpr std::uintmax_t kMaxFontBytes = std::uintmax_t(64) << 20;
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// Where the font's table directory starts (a collection points to its first font), or -1 when that
+// directory or a table it lists lies past the end of the data: the font reader trusts it and would
+// read beyond the end of a cut-short file.
+long FontStart(const std::vector<unsigned char>& data) {
+    const size_t size = data.size();
+    size_t start = 0;
+    if (size >= 16 && std::equal(data.begin(), data.begin() + 4, "ttcf")) start = BigEndian32(data.data() + 12);
+    if (size < 12 || start > size - 12) return -1;
+    const size_t tables = static_cast<size_t>(data[start + 4]) << 8 | data[start + 5];
+    if (tables * 16 > size - start - 12) return -1;
+    for (size_t t = 0; t < tables; ++t) {
+        const unsigned char* record = data.data() + start + 12 + t * 16;
+        const uint64_t offset = BigEndian32(record + 8), length = BigEndian32(record + 12);
+        if (offset + length > size) return -1;
+    }
+    return static_cast<long>(start);
 }
 
 } // namespace
@@ -70,11 +86,14 @@ bool Font::Load(const std::filesystem::path& regular, const std::filesystem::pat
     const std::filesystem::path files[2] = {regular, bold};
     for (int f = 0; f < 2; ++f) {
         Impl::Face& face = impl.faces[static_cast<size_t>(f)];
-        if (!ReadFile(files[f], face.data)) {
-            error = "cannot read the font \"" + files[f].string() + "\"";
+        std::string bytes, why;
+        if (!ReadContentFile(files[f], bytes, why, kMaxFontBytes)) {
+            error = "cannot read the font \"" + files[f].string() + "\" (" + why + ")";
             return false;
         }
-        if (!stbtt_InitFont(&face.info, face.data.data(), stbtt_GetFontOffsetForIndex(face.data.data(), 0))) {
+        face.data.assign(bytes.begin(), bytes.end());
+        const long start = FontStart(face.data);
+        if (start < 0 || !stbtt_InitFont(&face.info, face.data.data(), static_cast<int>(start))) {
             error = "\"" + files[f].string() + "\" is not a TrueType font";
             return false;
         }

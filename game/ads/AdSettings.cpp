@@ -1,17 +1,21 @@
 #include "game/ads/AdSettings.h"
+#include "game/scenes/BuildSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/SceneManager.h"
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
 
 namespace game {
 
 namespace {
 
-// The settings in use and the content folder they were read from (empty when set by Use).
+// The settings in use and what they were read from: the world's build settings document (kept, so
+// that a later session's document is never mistaken for it), or a content folder for a world without one.
 std::optional<AdSettings> g_Current;
+std::shared_ptr<const nlohmann::json> g_CurrentDocument;
 std::filesystem::path g_CurrentRoot;
 bool g_Overridden = false;
 
@@ -44,14 +48,15 @@ void ReadNumber(const nlohmann::json& section, const char* sectionName, const ch
 
 } // namespace
 
-AdSettings AdSettings::Read(const std::filesystem::path& contentRoot) {
+AdSettings AdSettings::Read(const std::filesystem::path& contentRoot) { return Read(BuildSettings::Read(contentRoot)); }
+
+AdSettings AdSettings::Read(const BuildSettings& settings) {
     AdSettings s;
-    nlohmann::json doc;
-    std::string error;
-    if (!engine::ReadJsonFile(contentRoot / "settings.json", "settings.json", doc, error)) {
-        engine::Log::Error(error);
+    if (!settings.Problem().empty()) {
+        engine::Log::Error(settings.Problem());
         return s;
     }
+    const nlohmann::json& doc = settings.Document();
     if (!doc.is_object()) {
         engine::Log::Error("settings.json: expected an object");
         return s;
@@ -107,6 +112,14 @@ AdSettings AdSettings::Read(const std::filesystem::path& contentRoot) {
 const AdSettings& AdSettings::Current() {
     if (g_Overridden && g_Current) return *g_Current;
     engine::World* world = engine::World::Current();
+    if (const BuildSettings* build = world ? world->Service<BuildSettings>() : nullptr) {
+        if (!g_Current || g_CurrentDocument != build->Shared()) {
+            g_Current = Read(*build);
+            g_CurrentDocument = build->Shared();
+            g_CurrentRoot.clear();
+        }
+        return *g_Current;
+    }
     engine::SceneManager* scenes = world ? world->Service<engine::SceneManager>() : nullptr;
     if (!scenes) {
         // No content to read (tools, a world being torn down): defaults, and nothing is remembered.
@@ -114,8 +127,9 @@ const AdSettings& AdSettings::Current() {
         return g_Current ? *g_Current : kNone;
     }
     const std::filesystem::path& root = scenes->Loader().Paths().Root();
-    if (!g_Current || g_CurrentRoot != root) {
+    if (!g_Current || g_CurrentDocument || g_CurrentRoot != root) {
         g_Current = Read(root);
+        g_CurrentDocument.reset();
         g_CurrentRoot = root;
     }
     return *g_Current;
@@ -123,12 +137,14 @@ const AdSettings& AdSettings::Current() {
 
 void AdSettings::Use(AdSettings settings) {
     g_Current = std::move(settings);
+    g_CurrentDocument.reset();
     g_CurrentRoot.clear();
     g_Overridden = true;
 }
 
 void AdSettings::Reset() {
     g_Current.reset();
+    g_CurrentDocument.reset();
     g_CurrentRoot.clear();
     g_Overridden = false;
 }

@@ -6,6 +6,8 @@
 
 namespace game {
 
+class BuildSettings;
+
 /// The identifiers the glue hands to the networks. Every value is a build setting; none is written
 /// in code. The store prefixes and the more-games address come from the same file.
 struct AddIds {
@@ -51,13 +53,16 @@ struct AdSettings {
 
     const NetworkFill& Network(char letter) const { return networks[static_cast<size_t>(letter - 'A') % 7]; }
 
-    /// Reads the "advertising" and "analytics" sections (and the store entries) of
-    /// `contentRoot`/settings.json. A missing or wrong entry is logged with its name and keeps its
-    /// default (empty texts, full fill), so a bad file never stops the game.
+    /// Takes the "advertising" and "analytics" sections (and the store entries) of the build settings.
+    /// A missing or wrong entry is logged with its name and keeps its default (empty texts, full
+    /// fill), so a bad file never stops the game.
+    static AdSettings Read(const BuildSettings& settings);
+    /// The same from `contentRoot`/settings.json, read now.
     static AdSettings Read(const std::filesystem::path& contentRoot);
 
-    /// The settings in use: those set by Use, else read from the running world's content folder
-    /// (again whenever that folder changes).
+    /// The settings in use: those set by Use, else taken from the running world's build settings
+    /// (again when they are another session's), or for a world without them read from its content
+    /// folder (again whenever that folder changes).
     static const AdSettings& Current();
     static void Use(AdSettings settings);
     /// Forgets the settings in use (the next Current reads them again).

@@ -70,7 +70,7 @@ void Menu::More() { AddsCalling::More_Games(); }
 void Menu::RateUs() { AddsCalling::Show_Rating(); }
 
 void Menu::PP() {
-    const std::string url = BuildSettings::Text(BuildSettings::kPrivacyPolicyUrl);
+    const std::string url = BuildSettings::InWorld(BuildSettings::kPrivacyPolicyUrl);
     if (url.empty()) return;
     engine::OpenUrl(url);  // refuses (and logs) anything but https
 }

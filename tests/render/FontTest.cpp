@@ -1,5 +1,11 @@
 #include "engine/render/Font.h"
+#include "tests/support/NotAFile.h"
+#include "tests/support/TempFolders.h"
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
 
 using engine::Font;
 using engine::FontStyle;
@@ -81,4 +87,45 @@ TEST(Font, MeasuresWithTheSizeAndStyle) {
     EXPECT_FALSE(font.HasGlyph(0x4e00)) << "no CJK in the atlas";
     // Text the atlas lacks measures as '?'.
     EXPECT_FLOAT_EQ(font.Advance(0x4e00, 0, 20.0f, FontStyle::Regular), font.Advance('?', 0, 20.0f, FontStyle::Regular));
+}
+
+TEST(Font, AFileThatIsNoFontIsAnErrorNamingIt) {
+    const std::filesystem::path dir = testing_support::FreshFolder("font-files");
+    const std::filesystem::path real = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::ifstream in(real, std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (font.size() < 4096) GTEST_SKIP() << "no " << real;
+
+    struct Case {
+        const char* name;
+        std::string bytes;  // written as the file, unless something else stands there
+        std::optional<testing_support::NotAFile> stand;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"empty", "", std::nullopt, "is not a TrueType font"},
+        {"words", "this is not a font, only words", std::nullopt, "is not a TrueType font"},
+        // Cut short inside the table directory, and after it (its tables reach past the end).
+        {"cut-in-directory", font.substr(0, 20), std::nullopt, "is not a TrueType font"},
+        {"cut-after-directory", font.substr(0, 4096), std::nullopt, "is not a TrueType font"},
+        {"folder", "", testing_support::NotAFile::Folder, "(not a regular file)"},
+        {"pipe", "", testing_support::NotAFile::Pipe, "(not a regular file)"},
+        {"device", "", testing_support::NotAFile::LinkToDevice, "(not a regular file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = dir / (std::string(c.name) + ".ttf");
+        if (c.stand) ASSERT_TRUE(testing_support::PlaceNotAFile(file, *c.stand));
+        else std::ofstream(file, std::ios::binary) << c.bytes;
+        for (bool asBold : {false, true}) {
+            Font loaded;
+            std::string error;
+            EXPECT_FALSE(asBold ? loaded.Load(real, file, error) : loaded.Load(file, real, error));
+            EXPECT_NE(error.find("\"" + file.string() + "\""), std::string::npos) << error;
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        }
+    }
+    Font whole;
+    std::string error;
+    EXPECT_TRUE(whole.Load(real, real, error)) << error;
 }

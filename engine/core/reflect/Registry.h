@@ -136,6 +136,19 @@ public:
         m_Info.m_Fields.push_back(std::move(field));
         return *this;
     }
+    /// As above; `changed` runs on the component after each successful read, for a field whose new
+    /// value the component must act on (it is written behind the component's back).
+    template <class V>
+    TypeBuilder& Field(std::string name, V T::*member, void (T::*changed)()) {
+        Field(std::move(name), member);
+        auto read = std::move(m_Info.m_Fields.back().read);
+        m_Info.m_Fields.back().read = [read = std::move(read), changed](Component& c, const nlohmann::json& j, ReadContext& ctx) {
+            if (!read(c, j, ctx)) return false;
+            (static_cast<T&>(c).*changed)();
+            return true;
+        };
+        return *this;
+    }
 
     TypeBuilder& Operation(std::string name, void (T::*method)()) {
         m_Info.m_Operations.push_back({std::move(name), ArgKind::None,

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/World.h"
+#include "engine/core/reflect/Registry.h"
 #include "engine/data/SceneLoader.h"
 #include "tests/engine/anim/AnimTestRig.h"
 #include "tests/support/Probe.h"
@@ -614,6 +615,38 @@ TEST(AnimLifecycle, SwitchingControllersTakesEffectAtTheNextUse) {
     // The new controller drives the tail too; where nothing covers it, it rests as it was first bound,
     // not as the old controller last left it.
     EXPECT_NEAR(TailYaw(rig), 0.0f, 1e-3f);
+}
+
+TEST(AnimLifecycle, TheControllerFieldRebindsOnlyWhenItsNameChanges) {
+    // The loader writes the field straight into the member (a prefab copy's override, say): the
+    // animator must still notice a new name, and must not restart for a rewrite of the same one.
+    const engine::TypeInfo* type = engine::Registry::Find<Animator>();
+    ASSERT_TRUE(type);
+    const engine::FieldInfo* field = type->FindField("controller");
+    ASSERT_TRUE(field);
+    const struct {
+        const char* value;
+        bool readOk;
+        int layers;
+        int mood;  // -1: the controller has no such parameter
+    } cases[] = {
+        {R"("Cat")", true, 1, 1},      // the same name: bound as it was, parameters kept
+        {R"("Layered")", true, 2, -1}, // another controller: its defaults from the next use
+        {R"(7)", false, 1, 1},         // a failed read changes nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Rig rig;
+        rig.Frames(2, kDt);
+        rig.animator.SetInteger("Mood", 1);
+        engine::ReadContext ctx;
+        EXPECT_EQ(field->read(rig.animator, nlohmann::json::parse(c.value), ctx), c.readOk) << ctx.Error();
+        EXPECT_EQ(rig.animator.LayerCount(), c.layers);
+        if (c.mood >= 0) EXPECT_EQ(rig.animator.GetInteger("Mood"), c.mood);
+        else EXPECT_NEAR(rig.animator.GetFloat("Forward"), 0.5f, 1e-6f) << "the new controller's defaults";
+        rig.Frames(1, kDt);
+        EXPECT_TRUE(rig.animator.HasController());
+    }
 }
 
 TEST(AnimLifecycle, DestroyedChildIsSkipped) {

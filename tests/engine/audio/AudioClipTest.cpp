@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "tests/engine/audio/AudioTestFiles.h"
+#include "tests/support/NotAFile.h"
 #include <gtest/gtest.h>
 
 using engine::AudioSettings;
@@ -141,6 +142,34 @@ TEST_F(AudioClipTest, ABadFileWarnsOnceNamingTheFileAndDoesNotLoad) {
         const std::string& message = Log::History().back().message;
         EXPECT_NE(message.find((Sounds() / (std::string(c.name) + ".wav")).string()), std::string::npos) << message;
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    }
+}
+
+TEST_F(AudioClipTest, WhatIsNotAFileIsReportedByNameAndNeverWaitedOn) {
+    // A pipe would hang the read until a writer came, a device would never end it: each is one warning
+    // naming the file, with or without a device to play on.
+    for (testing_support::NotAFile kind : testing_support::kNotAFiles) {
+        SCOPED_TRACE(testing_support::Describe(kind));
+        std::filesystem::remove_all(Sounds());
+        std::filesystem::create_directories(Sounds());
+        const std::filesystem::path file = Sounds() / "odd.wav";
+        ASSERT_TRUE(testing_support::PlaceNotAFile(file, kind));
+
+        SoundFileInfo info;
+        std::string error;
+        EXPECT_FALSE(SoundFileInfo::Read(file, info, error));
+        EXPECT_EQ(error, "cannot be read (not a regular file)");
+        for (bool headless : {true, false}) {
+            Log::ClearHistory();
+            engine::World world;
+            AudioSettings settings;
+            settings.contentRoot = m_Root;
+            settings.headless = headless;
+            AudioSystem audio(world, settings);
+            EXPECT_FALSE(audio.GetClip("odd").IsLoaded());
+            ASSERT_EQ(Log::Count(LogLevel::Warning), 1) << "headless " << headless;
+            EXPECT_EQ(Log::History().back().message, "audio: sound file " + file.string() + " cannot be read (not a regular file)");
+        }
     }
 }
 

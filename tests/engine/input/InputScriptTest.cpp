@@ -1,4 +1,6 @@
 #include "engine/input/InputScript.h"
+#include "tests/support/NotAFile.h"
+#include "tests/support/TempFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,19 @@ TEST(InputScriptParse, LoadReadsTheFileAndNamesItInErrors) {
     EXPECT_FALSE(InputScript::Load(missing, error));
     EXPECT_NE(error.find(missing), std::string::npos) << error;
     std::filesystem::remove_all(dir);
+}
+
+TEST(InputScriptParse, LoadRefusesWhatIsNotAFileByName) {
+    // A folder once read as an empty script that did nothing; a pipe hung the run; a device never ended.
+    const std::filesystem::path dir = testing_support::FreshFolder("input-script-not-a-file");
+    for (testing_support::NotAFile kind : testing_support::kNotAFiles) {
+        SCOPED_TRACE(testing_support::Describe(kind));
+        const std::string path = (dir / (std::string("script-") + std::to_string(static_cast<int>(kind)))).string();
+        ASSERT_TRUE(testing_support::PlaceNotAFile(path, kind));
+        std::string error;
+        EXPECT_FALSE(InputScript::Load(path, error));
+        EXPECT_EQ(error, "cannot read input script '" + path + "' (not a regular file)");
+    }
 }
 
 TEST(InputScriptPlayback, TapPressesThenReleasesAtTheObjectsCentre) {

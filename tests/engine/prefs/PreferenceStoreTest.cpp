@@ -1,5 +1,6 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/NotAFile.h"
 #include "tests/support/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <thread>
 
 using engine::PreferenceStore;
+using testing_support::NotAFile;
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
@@ -170,12 +172,11 @@ TEST_F(PreferenceStoreTest, MissingFileFallsBackToTheBackupAndPutsTheFileBack) {
 TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideWithTheProblemLoggedAndTheBackupOrNothingIsUsed) {
     // What stands where prefs.json should be when it is not a file: a pipe would hang the read, a
     // device would never end it.
-    enum class Stand { File, Folder, Pipe, LinkToDevice };
     struct Case {
         const char* name;
         std::optional<std::string> content;   // none: something other than a file stands there
         const char* problem;
-        Stand stand = Stand::File;
+        std::optional<NotAFile> stand = std::nullopt;
     };
     const std::vector<Case> cases = {
         {"not JSON", "Cash = 5", "prefs.json: line 1, column 1: syntax error"},
@@ -186,9 +187,9 @@ TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideWithTheProblemLoggedAndTheBack
         {"not an object", "[1, 2]", "prefs.json: expected a JSON object of names and whole numbers, found an array"},
         {"a number", "12", "prefs.json: expected a JSON object"},
         {"far too big", R"({"Cash": 1e400})", "prefs.json: "},
-        {"unreadable", std::nullopt, "prefs.json: could not read it", Stand::Folder},
-        {"a pipe", std::nullopt, "prefs.json: it is not a regular file", Stand::Pipe},
-        {"a link to an endless device", std::nullopt, "prefs.json: it is not a regular file", Stand::LinkToDevice},
+        {"unreadable", std::nullopt, "prefs.json: could not read it", NotAFile::Folder},
+        {"a pipe", std::nullopt, "prefs.json: it is not a regular file", NotAFile::Pipe},
+        {"a link to an endless device", std::nullopt, "prefs.json: it is not a regular file", NotAFile::LinkToDevice},
     };
     const std::string goodBackup = R"({"A": 7, "Cash": 100})";
     const PreferenceStore::Map backupValues{{"A", 7}, {"Cash", 100}};
@@ -203,9 +204,7 @@ TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideWithTheProblemLoggedAndTheBack
             fs::create_directories(dir);
             logged.clear();
             if (c.content) WriteText(dir / "prefs.json", *c.content);
-            else if (c.stand == Stand::Folder) fs::create_directories(dir / "prefs.json" / "inside");
-            else if (c.stand == Stand::Pipe) ASSERT_EQ(::mkfifo((dir / "prefs.json").c_str(), 0600), 0);
-            else fs::create_symlink("/dev/zero", dir / "prefs.json");
+            else ASSERT_TRUE(testing_support::PlaceNotAFile(dir / "prefs.json", *c.stand));
             if (backup == Backup::Good) WriteText(dir / "prefs.json.bak", goodBackup);
             if (backup == Backup::Damaged) WriteText(dir / "prefs.json.bak", "{\"A\": ");
 
@@ -221,8 +220,8 @@ TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideWithTheProblemLoggedAndTheBack
             auto damaged = DamagedCopies(dir, "prefs.json");
             ASSERT_EQ(damaged.size(), 1u);
             if (c.content) EXPECT_EQ(ReadText(damaged[0]), *c.content) << "the damaged copy is the file as it was";
-            else if (c.stand == Stand::Folder) EXPECT_TRUE(fs::is_directory(damaged[0] / "inside"));
-            else if (c.stand == Stand::Pipe) EXPECT_TRUE(fs::is_fifo(fs::symlink_status(damaged[0])));
+            else if (c.stand == NotAFile::Folder) EXPECT_TRUE(fs::is_directory(damaged[0] / "inside"));
+            else if (c.stand == NotAFile::Pipe) EXPECT_TRUE(fs::is_fifo(fs::symlink_status(damaged[0])));
             else EXPECT_EQ(fs::read_symlink(damaged[0]), "/dev/zero");
             if (backup == Backup::Damaged) {
                 auto damagedBackups = DamagedCopies(dir, "prefs.json.bak");

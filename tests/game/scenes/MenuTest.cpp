@@ -5,6 +5,7 @@
 #include "engine/platform/OpenUrl.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/progression/SavedProgress.h"
+#include "game/ads/AdSettings.h"
 #include "game/scenes/BuildSettings.h"
 #include "game/scenes/CustomSceneManager.h"
 #include "game/scenes/GoAwayAtEscapeKey.h"
@@ -12,6 +13,8 @@
 #include "game/scenes/Menu.h"
 #include "tests/game/scenes/SceneFlowTestWorld.h"
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 
 using namespace scenes_test;
 using game::SavedProgress;
@@ -140,21 +143,28 @@ TEST(MenuButtons, ShippedBuildSettingsHoldHttpsAddresses) {
     const fs::path content = PURRVALE_SOURCE_CONTENT;
     for (std::string_view key : {game::BuildSettings::kPrivacyPolicyUrl, game::BuildSettings::kMoreGamesUrl,
                                  game::BuildSettings::kStoreLinkPrefix}) {
-        const std::string url = game::BuildSettings::Text(content, key);
+        const std::string url = game::BuildSettings::Read(content).Text(key);
         std::string why;
         EXPECT_TRUE(engine::IsOpenableUrl(url, &why)) << key << ": \"" << url << "\": " << why;
     }
-    EXPECT_FALSE(game::BuildSettings::Text(content, game::BuildSettings::kPackageId).empty());
+    EXPECT_FALSE(game::BuildSettings::Read(content).Text(game::BuildSettings::kPackageId).empty());
 }
 
-TEST(MenuButtons, PrivacyPolicyRefusesAnAddressThatIsNotHttps) {
-    // The shipped scenes with build settings of our own.
-    const fs::path content = testing_support::FreshFolder("menu-pp-content");
+namespace {
+/// The shipped base and menu scenes in a folder of their own, for build settings of a test's own.
+fs::path MenuContent(const std::string& name) {
+    const fs::path content = testing_support::FreshFolder(name);
     fs::create_directories(content / "scenes");
     for (const char* scene : {"Base", "Menu"})
         fs::copy_file(fs::path(PURRVALE_SOURCE_CONTENT) / "scenes" / (std::string(scene) + ".json"),
                       content / "scenes" / (std::string(scene) + ".json"));
     fs::copy(fs::path(PURRVALE_SOURCE_CONTENT) / "prefabs", content / "prefabs");  // the scenes use them
+    return content;
+}
+} // namespace
+
+TEST(MenuButtons, PrivacyPolicyRefusesAnAddressThatIsNotHttps) {
+    const fs::path content = MenuContent("menu-pp-content");
     struct Case {
         const char* settings;
         const char* error;
@@ -173,6 +183,35 @@ TEST(MenuButtons, PrivacyPolicyRefusesAnAddressThatIsNotHttps) {
         for (const engine::LogEntry& e : engine::Log::History())
             if (e.level == engine::LogLevel::Error && e.message.find(c.error) == 0) found = true;
         EXPECT_TRUE(found) << Problems();
+    }
+}
+
+TEST(MenuButtons, BuildSettingsAreTheOnesReadWhenTheRunStarted) {
+    // settings.json is read once, when the session starts: the menu's address and the advertising
+    // settings come from that one document, whatever happens to the file afterwards.
+    const fs::path content = MenuContent("menu-settings-once");
+    std::ofstream(content / "settings.json") << R"({"privacyPolicyUrl": "https://start.example/privacy", "packageId": "com.start"})";
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } afterStart[] = {
+        {"rewritten", [&] { std::ofstream(content / "settings.json") << R"({"privacyPolicyUrl": "http://later.example"})"; }},
+        {"removed", [&] { fs::remove(content / "settings.json"); }},
+    };
+    for (const auto& c : afterStart) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(content / "settings.json") << R"({"privacyPolicyUrl": "https://start.example/privacy", "packageId": "com.start"})";
+        MenuRun run("menu-settings-once-run", {}, content);
+        c.change();
+        run.Tap("Canvas/Panel/Settings/Privacy");
+        bool opened = false;
+        for (const engine::LogEntry& e : engine::Log::History()) {
+            opened = opened || e.message.find("not opening \"https://start.example/privacy\"") == 0;
+            EXPECT_EQ(e.message.find("refused to open"), std::string::npos) << e.message;
+            EXPECT_EQ(e.message.find("settings.json: cannot be read"), std::string::npos) << e.message;
+        }
+        EXPECT_TRUE(opened) << Problems();
+        EXPECT_EQ(game::AdSettings::Current().packageId, "com.start");
     }
 }
 
