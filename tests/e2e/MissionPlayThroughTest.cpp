@@ -27,7 +27,6 @@ namespace fs = std::filesystem;
 constexpr const char* kInfoGo = "HUD/InfoPanel/Box/Buttons/GoBtn";
 constexpr const char* kCompleteNext = "HUD/CompletePanel/Box/Buttons/NextBtn";
 constexpr const char* kFailedRestart = "HUD/FailedPanel/Box/Buttons/RestartBtn";
-constexpr const char* kCutsceneSkip = "StoryUI/SkipBtn";
 constexpr int kStartCoins = 500;
 
 /// A player's timeline of axes and taps, in seconds from the start of the run.
@@ -139,8 +138,9 @@ TEST(MissionFishFeast, PushingFiveFishOntoTheBowlsMatCompletesTheLevelASecondAft
     Mission m(1, "fish-win");
     Script s;
     s.Tap(1.5, kInfoGo);
-    s.Tap(1.7, kCutsceneSkip); // the breakfast cut-scene; the fish wait for its end
-    const double done = PushAllFive(s, 2.0);
+    // The breakfast cut-scene plays out (about 11 s; the countdown starts at its end) and the cat is
+    // handed back where it sat, as a player who watches it finds it.
+    const double done = PushAllFive(s, 14.0);
     s.Tap(done + 3.0, kCompleteNext).Quit(done + 4.0);
     auto r = m.Play(s, done + 10.0);
     ExpectInOrder(r.out, {"[info] 1 (Activities/FishFeast/Fish/Bowl)", "[info] 4 (Activities/FishFeast/Fish/Bowl)",
