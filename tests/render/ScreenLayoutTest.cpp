@@ -18,6 +18,7 @@
 #include "tests/render/RenderFixture.h"
 #include "tests/support/DrawingWindow.h"
 #include "tests/support/DrawnSession.h"
+#include "tests/support/FrameSteps.h"
 #include <SDL.h>
 #include <algorithm>
 #include <fstream>
@@ -159,15 +160,8 @@ public:
     void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
     /// A finger down on the centre of the object at `path` (which must take it) and up a frame later.
     void Tap(const std::string& path) {
-        const auto at = m_Session.Ui().ScreenCentreOf(path);
-        ASSERT_TRUE(at.has_value()) << path << " is not on screen";
         ASSERT_EQ(m_Session.Ui().TapMissOf(path), "") << "a finger on " << path << " lands elsewhere";
-        m_Session.Input().BeginFrame();
-        m_Session.Input().TouchDown(0, *at);
-        m_Session.Frame(kFrame);
-        m_Session.Input().BeginFrame();
-        m_Session.Input().TouchUp(0);
-        m_Session.Frame(kFrame);
+        testing_support::TapShown(m_Session.World(), m_Session.Input(), m_Session.Ui(), path);
     }
     /// Plays frames until the object at `path` is shown, for at most `seconds`.
     void Until(const std::string& path, double seconds) {

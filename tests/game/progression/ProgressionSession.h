@@ -9,6 +9,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/progression/SavedProgress.h"
 #include "game/scenes/CustomSceneManager.h"
+#include "tests/support/FrameSteps.h"
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
@@ -42,16 +43,7 @@ public:
     void StepSeconds(double seconds) { Step(static_cast<int>(seconds / kFrame + 0.5)); }
 
     /// A finger down on the centre of the UI object at `path` and up the next frame, as `tap PATH` does.
-    void Tap(const std::string& path) {
-        const auto at = m_Session.Ui().ScreenCentreOf(path);
-        ASSERT_TRUE(at.has_value()) << path << " is not on screen";
-        m_Session.Input().BeginFrame();
-        m_Session.Input().TouchDown(0, *at);
-        m_Session.Frame(kFrame);
-        m_Session.Input().BeginFrame();
-        m_Session.Input().TouchUp(0);
-        m_Session.Frame(kFrame);
-    }
+    void Tap(const std::string& path) { testing_support::TapShown(m_Session.World(), m_Session.Input(), m_Session.Ui(), path); }
 
     engine::GameObject& Find(const std::string& path) {
         engine::GameObject* o = m_Session.World().Find(path);
