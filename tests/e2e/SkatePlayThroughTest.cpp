@@ -137,20 +137,28 @@ TEST(SkatePlayThrough, Level5IsWonByRidingTheCourseAndShootingTheThreeTargets) {
     EXPECT_LT(widest, 2.5) << "it left the road";
 }
 
-TEST(SkatePlayThrough, Level5IsLostByTheCountdownAndLeavingItCountsNoTargetThatWasStillUp) {
+TEST(SkatePlayThrough, Level5And9AreLostByTheCountdownAndLeavingCountsNoTargetThatWasStillUp) {
     // Two targets down, then the time runs out; the restart unloads the level with the third target up.
-    const std::string script = std::string("0.5 tap ") + kInfoGo + "\n1.0 tap " + kSkateGo + "\n4.5 tap " + kShoot +
-                               "\n9.0 tap " + kShoot + "\n183.0 tap " + kFailedRestart + "\n";
-    const SkateRun run = Play("lose5", 5, script, 186, "0.05");
-    const ProgramResult& r = run.result;
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(Complaints(r.out, {}).empty()) << r.out;
-    ExpectInOrder(r.out, {"[info] Caught 1", "[info] Caught 2", "[info] Ads: interstitial requested", kHouseLoaded});
-    EXPECT_FALSE(r.Has("Caught 3")) << "the unload counted the third target";
-    EXPECT_FALSE(r.Has("Activity Completed"));
-    EXPECT_EQ(run.prefs.value("coins", 0), 500) << "nothing credited for a lost level";
-    EXPECT_EQ(run.prefs.value("Unlock_level", 0), 5);
-    EXPECT_EQ(run.prefs.value("Activity", 0), 5) << "the restart plays level 5 again";
+    struct Case {
+        int level;
+        int countdown; // seconds, from the go button
+    };
+    for (const Case c : {Case{5, 180}, Case{9, 120}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        const std::string script = std::string("0.5 tap ") + kInfoGo + "\n1.0 tap " + kSkateGo + "\n4.5 tap " + kShoot +
+                                   "\n9.0 tap " + kShoot + "\n" + std::to_string(c.countdown + 3) + ".0 tap " +
+                                   kFailedRestart + "\n";
+        const SkateRun run = Play("lose" + std::to_string(c.level), c.level, script, c.countdown + 6, "0.05");
+        const ProgramResult& r = run.result;
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(Complaints(r.out, {}).empty()) << r.out;
+        ExpectInOrder(r.out, {"[info] Caught 1", "[info] Caught 2", "[info] Ads: interstitial requested", kHouseLoaded});
+        EXPECT_FALSE(r.Has("Caught 3")) << "the unload counted the third target";
+        EXPECT_FALSE(r.Has("Activity Completed"));
+        EXPECT_EQ(run.prefs.value("coins", 0), 500) << "nothing credited for a lost level";
+        EXPECT_EQ(run.prefs.value("Unlock_level", 0), c.level);
+        EXPECT_EQ(run.prefs.value("Activity", 0), c.level) << "the restart plays the level again";
+    }
 }
 
 TEST(SkatePlayThrough, Level9IsWonOnTheFasterCourse) {
